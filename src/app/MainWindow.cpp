@@ -1,0 +1,8 @@
+#include "app/MainWindow.h"
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    ui.setupUi(this);
+    showMaximized();
+}

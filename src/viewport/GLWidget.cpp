@@ -1,0 +1,148 @@
+#include "viewport/GLWidget.h"
+
+#include "viewport/Input.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+GLWidget::GLWidget(QWidget *parent)
+    : QOpenGLWidget(parent, Qt::WindowFlags())
+{
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+GLWidget::~GLWidget()
+{
+    makeCurrent();
+    // Renderer hook: the renderer is destroyed here, with the context current.
+    doneCurrent();
+}
+
+void GLWidget::initializeGL()
+{
+    if (!gladLoaderLoadGL()) {
+        QMessageBox::critical(this, "OpenGL Init", "GLAD failed to init", QMessageBox::Ok, QMessageBox::NoButton);
+        close();
+        return; // nothing was loaded, so no OpenGL call may follow
+    }
+    if (!GLAD_GL_ARB_texture_storage) {
+        QMessageBox::critical(this, "OpenGL Init", "GL_ARB_texture_storage is required", QMessageBox::Ok,
+                              QMessageBox::NoButton);
+        close();
+        return;
+    }
+    glReady = true;
+
+    camera.fieldOfView = 75.0f;
+    camera.setPerspective(width(), height(), 0.01f, 200.0f);
+    camera.setPosition(QVector3D(0, 4, 20));
+    camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), 0.0f));
+
+    // Renderer hook: the renderer is created and set up for width() x height() and defaultFramebufferObject().
+
+    auto *timer = new QTimer(this); // owned by this widget through the parent tree
+    connect(timer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
+    timer->start(0);
+}
+
+void GLWidget::resizeGL(int width, int height)
+{
+    if (!glReady)
+        return;
+    glViewport(0, 0, width, height);
+    camera.setPerspective(width, height, 0.01f, 200.0f);
+    // Renderer hook: the renderer follows the new size and defaultFramebufferObject().
+}
+
+void GLWidget::paintGL()
+{
+    if (!glReady)
+        return;
+    camera.frameStep();
+    // Renderer hook: environment keys 1 and 2.
+    // Renderer hook: the frame is drawn. Until then the viewport is cleared.
+    glClearColor(0.196078f, 0.6f, 0.8f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat()) {
+        event->ignore();
+        return;
+    }
+    Input::registerKeyPress(event->key());
+}
+
+void GLWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat()) {
+        event->ignore();
+        return;
+    }
+    Input::registerKeyRelease(event->key());
+}
+
+void GLWidget::mousePressEvent(QMouseEvent *event) { Input::registerMousePress(event->button()); }
+void GLWidget::mouseReleaseEvent(QMouseEvent *event) { Input::registerMouseRelease(event->button()); }
+
+namespace {
+
+const char *severityMarker(QOpenGLDebugMessage::Severity severity)
+{
+    switch (severity) {
+    case QOpenGLDebugMessage::HighSeverity: return "!!";
+    case QOpenGLDebugMessage::MediumSeverity: return "!~";
+    case QOpenGLDebugMessage::LowSeverity: return "~~";
+    case QOpenGLDebugMessage::NotificationSeverity: return "--";
+    default: return "";
+    }
+}
+
+const char *sourceName(QOpenGLDebugMessage::Source source)
+{
+    switch (source) {
+    case QOpenGLDebugMessage::InvalidSource: return "InvalidSource";
+    case QOpenGLDebugMessage::APISource: return "APISource";
+    case QOpenGLDebugMessage::WindowSystemSource: return "WindowSystemSource";
+    case QOpenGLDebugMessage::ShaderCompilerSource: return "ShaderCompilerSource";
+    case QOpenGLDebugMessage::ThirdPartySource: return "ThirdPartySource";
+    case QOpenGLDebugMessage::ApplicationSource: return "ApplicationSource";
+    case QOpenGLDebugMessage::OtherSource: return "OtherSource";
+    default: return "";
+    }
+}
+
+const char *typeName(QOpenGLDebugMessage::Type type)
+{
+    switch (type) {
+    case QOpenGLDebugMessage::ErrorType: return "ErrorType";
+    case QOpenGLDebugMessage::DeprecatedBehaviorType: return "DeprecatedBehaviorType";
+    case QOpenGLDebugMessage::UndefinedBehaviorType: return "UndefinedBehaviorType";
+    case QOpenGLDebugMessage::PortabilityType: return "PortabilityType";
+    case QOpenGLDebugMessage::PerformanceType: return "PerformanceType";
+    case QOpenGLDebugMessage::OtherType: return "OtherType";
+    case QOpenGLDebugMessage::MarkerType: return "MarkerType";
+    case QOpenGLDebugMessage::GroupPushType: return "GroupPushType";
+    case QOpenGLDebugMessage::GroupPopType: return "GroupPopType";
+    default: return "";
+    }
+}
+
+} // namespace
+
+void GLWidget::messageLogged(QOpenGLDebugMessage msg)
+{
+    QString header = severityMarker(msg.severity());
+    header += " (";
+    header += sourceName(msg.source());
+    header += " : ";
+    header += typeName(msg.type());
+    header += ")";
+    // Plain 8-bit text items, so the log shows them unquoted.
+    qDebug() << header.toLocal8Bit().constData() << "\n" << msg.message().toLocal8Bit().constData() << "\n";
+}

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    // As the application does: relative data/ paths resolve beside the executable.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    return RUN_ALL_TESTS();
+}
