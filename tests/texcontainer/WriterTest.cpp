@@ -211,3 +211,18 @@ TEST(Writer, KtxOfEitherByteOrderLoadsTheSame)
         EXPECT_TRUE(fromBig == t);
     }
 }
+
+TEST(Writer, EveryFormatSurvivesEveryWriter)
+{
+    for (std::int32_t value = FORMAT_FIRST; value <= FORMAT_LAST; ++value) {
+        const Format format = Format(value);
+        const Extent block = blockExtent(format);
+        const TextureData t = makeTexture({"", TARGET_2D, format, {block.x * 2, block.y, 1}, 1, 1, 2}, value);
+        for (const Writer& writer : kWriters) {
+            const std::vector<std::uint8_t> file = writer.save(t);
+            const LoadResult result = tryLoad(file.data(), file.size());
+            EXPECT_TRUE(result.texture == t) << writer.name << " " << formatName(format) << ": " << result.error
+                                             << " read as " << formatName(result.texture.format());
+        }
+    }
+}
