@@ -2,63 +2,56 @@
 
 #include <glad/gl.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace vantorel::test {
 
-// While alive, routes glGetUniformLocation through a wrapper that counts the calls and then calls
-// the real entry point, so tests can see which lookups reach OpenGL.
-class UniformLocationCounter {
+// While alive, routes one glad entry point (e.g. CallCounter<&glad_glGetUniformLocation>) through
+// a wrapper that counts the calls, records what they returned and calls the real entry point, so
+// a test sees which calls reach OpenGL. Not reentrant: one counter per entry point at a time.
+template <auto *Slot, typename Proc = std::remove_reference_t<decltype(*Slot)>>
+class CallCounter;
+
+template <auto *Slot, typename R, typename... Args>
+class CallCounter<Slot, R(GLAD_API_PTR *)(Args...)> {
 public:
-    UniformLocationCounter()
+    using Proc = R(GLAD_API_PTR *)(Args...);
+
+    CallCounter()
     {
-        original = glad_glGetUniformLocation;
+        original = *Slot;
         calls = 0;
-        glad_glGetUniformLocation = &counting;
+        returned().clear();
+        *Slot = &counting;
     }
-    ~UniformLocationCounter() { glad_glGetUniformLocation = original; }
-    UniformLocationCounter(const UniformLocationCounter &) = delete;
-    UniformLocationCounter &operator=(const UniformLocationCounter &) = delete;
+    ~CallCounter() { *Slot = original; }
+    CallCounter(const CallCounter &) = delete;
+    CallCounter &operator=(const CallCounter &) = delete;
 
     int count() const { return calls; }
+    // What each call returned, in call order (only for entry points that return a value).
+    static std::vector<std::conditional_t<std::is_void_v<R>, int, R>> &returned()
+    {
+        static std::vector<std::conditional_t<std::is_void_v<R>, int, R>> values;
+        return values;
+    }
 
 private:
-    static GLint GLAD_API_PTR counting(GLuint program, const GLchar *name)
+    static R GLAD_API_PTR counting(Args... args)
     {
         ++calls;
-        return original(program, name);
+        if constexpr (std::is_void_v<R>) {
+            original(args...);
+        } else {
+            const R result = original(args...);
+            returned().push_back(result);
+            return result;
+        }
     }
-    static inline PFNGLGETUNIFORMLOCATIONPROC original = nullptr;
+
+    static inline Proc original = nullptr;
     static inline int calls = 0;
-};
-
-// While alive, records every shader object name that glCreateShader returns.
-class CreatedShaders {
-public:
-    CreatedShaders()
-    {
-        original = glad_glCreateShader;
-        names().clear();
-        glad_glCreateShader = &recording;
-    }
-    ~CreatedShaders() { glad_glCreateShader = original; }
-    CreatedShaders(const CreatedShaders &) = delete;
-    CreatedShaders &operator=(const CreatedShaders &) = delete;
-
-    static std::vector<GLuint> &names()
-    {
-        static std::vector<GLuint> list;
-        return list;
-    }
-
-private:
-    static GLuint GLAD_API_PTR recording(GLenum type)
-    {
-        const GLuint name = original(type);
-        names().push_back(name);
-        return name;
-    }
-    static inline PFNGLCREATESHADERPROC original = nullptr;
 };
 
 } // namespace vantorel::test

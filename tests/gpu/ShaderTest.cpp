@@ -14,10 +14,10 @@
 
 namespace {
 
-using vantorel::test::CreatedShaders;
 using vantorel::test::FixtureTree;
 using vantorel::test::LogCapture;
-using vantorel::test::UniformLocationCounter;
+using CreatedShaders = vantorel::test::CallCounter<&glad_glCreateShader>;
+using UniformLocationCounter = vantorel::test::CallCounter<&glad_glGetUniformLocation>;
 
 const char *const kVertex = "#version 410 core\n"
                             "#include \"include/common.glsl\"\n"
@@ -52,7 +52,7 @@ protected:
     // Every stage shader object made during a build must be gone afterwards.
     static void expectStageShadersDeleted()
     {
-        for (GLuint name : CreatedShaders::names())
+        for (GLuint name : CreatedShaders::returned())
             EXPECT_FALSE(glIsShader(name)) << "shader object " << name << " leaked";
     }
 
@@ -79,7 +79,7 @@ TEST_F(ShaderTest, ExpandedSourcesCompileAndLink)
         EXPECT_EQ(stages, 0);
         // "shift" lives only in the included file.
         EXPECT_GE(glGetUniformLocation(program, "shift"), 0);
-        EXPECT_EQ(CreatedShaders::names().size(), 2u);
+        EXPECT_EQ(CreatedShaders::returned().size(), 2u);
         expectStageShadersDeleted();
     }
     EXPECT_FALSE(glIsProgram(program));
@@ -90,7 +90,7 @@ TEST_F(ShaderTest, GeometryStageIsOptional)
     CreatedShaders created;
     Shader shader;
     ASSERT_TRUE(shader.create(vertex.c_str(), fragment.c_str(), geometry.c_str()));
-    EXPECT_EQ(CreatedShaders::names().size(), 3u);
+    EXPECT_EQ(CreatedShaders::returned().size(), 3u);
     expectStageShadersDeleted();
 }
 
@@ -131,7 +131,7 @@ TEST_P(ShaderFailure, LogsOneEntryAndLeavesNoStageShader)
             EXPECT_LE(entry.size(), prefix.size() + 511);
         } else {
             EXPECT_EQ(entry, c.message);
-            EXPECT_TRUE(CreatedShaders::names().empty());
+            EXPECT_TRUE(CreatedShaders::returned().empty());
         }
         EXPECT_EQ(shader.program != 0, c.keepsProgram);
         program = shader.program;
