@@ -12,7 +12,8 @@ Fbo::~Fbo()
         glDeleteFramebuffers(1, &id);
 }
 
-bool Fbo::attachTexture(Texture *texture)
+// The tests both attach operations make first.
+bool Fbo::canAttach(const Texture *texture) const
 {
     if (!texture) {
         qDebug() << "Fbo passed an invalid texture pointer";
@@ -22,6 +23,13 @@ bool Fbo::attachTexture(Texture *texture)
         qDebug() << "Fbo already created";
         return false;
     }
+    return true;
+}
+
+bool Fbo::attachTexture(Texture *texture)
+{
+    if (!canAttach(texture))
+        return false;
     if (texcontainer::isCompressed(texture->format)) {
         qDebug() << "Fbo attachment can't be in a compressed format";
         return false;
@@ -36,14 +44,8 @@ bool Fbo::attachTexture(Texture *texture)
 
 bool Fbo::setDepthTexture(Texture *texture)
 {
-    if (!texture) {
-        qDebug() << "Fbo passed an invalid texture pointer";
+    if (!canAttach(texture))
         return false;
-    }
-    if (created) {
-        qDebug() << "Fbo already created";
-        return false;
-    }
     if (depthTexture) {
         qDebug() << "Fbo already has a depth texture";
         return false;

@@ -38,6 +38,7 @@ public:
     Texture *depthTexture = nullptr;
 
 private:
+    bool canAttach(const Texture *texture) const;
     void buildAttachments() const;
     void finishBuild();
 };
