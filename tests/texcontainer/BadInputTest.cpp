@@ -247,4 +247,6 @@ TEST(BadInput, UnrecognisedBytesAreNoContainer)
     EXPECT_TRUE(load("DDS", 3).empty());
     EXPECT_EQ(detectContainer("DDS ", 4), Container::Dds);
     EXPECT_EQ(tryLoadFile("/nonexistent/texture.ktx").error, "cannot open file");
+    // A directory opens as a stream but has no length to read.
+    EXPECT_EQ(tryLoadFile("/").error, "not a regular file");
 }
