@@ -242,7 +242,7 @@ float detailWeight(float lambda, float footprint) { return smoothstep(lambda, 0.
 
 glm::vec3 meadowAlbedo(glm::vec2 p, float footprint)
 {
-    const glm::vec3 lush(0.040f, 0.082f, 0.017f), dry(0.110f, 0.112f, 0.045f), deep(0.024f, 0.056f, 0.014f);
+    const glm::vec3 lush(0.034f, 0.062f, 0.016f), dry(0.090f, 0.086f, 0.038f), deep(0.020f, 0.044f, 0.012f);
     const float patches = fbm(p / 38.0f, 4, 101u);
     glm::vec3 c = lush;
     c = c + (dry - c) * (0.75f * smoothstep(0.1f, 0.55f, patches));
@@ -268,7 +268,7 @@ glm::vec3 meadowAlbedo(glm::vec2 p, float footprint)
     if (onPath > 0.0f) {
         const float grit = 0.12f * detailWeight(0.08f, footprint) * gradientNoise(p / 0.08f, 106u) +
                            0.1f * detailWeight(0.9f, footprint) * gradientNoise(p / 0.9f, 107u);
-        const glm::vec3 gravel = glm::vec3(0.21f, 0.185f, 0.15f) * (1.0f + grit);
+        const glm::vec3 gravel = glm::vec3(0.15f, 0.135f, 0.11f) * (1.0f + grit);
         c = c + (gravel - c) * onPath;
     }
     return glm::max(c, glm::vec3(0.005f));

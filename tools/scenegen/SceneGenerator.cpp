@@ -4,6 +4,7 @@
 #include "MeshData.h"
 #include "NightEnvironment.h"
 #include "ParkEnvironment.h"
+#include "Raygun.h"
 #include "SphereMaterials.h"
 #include "SphereMesh.h"
 #include "TextureEncoding.h"
@@ -24,6 +25,7 @@ constexpr int kEnvironmentSize = 512;
 const char *const kPark = "data/textures/park_cubemap.ktx";
 const char *const kNight = "data/textures/sky_night_hdr.dds";
 const char *const kSphere = "data/meshes/sphere.obj";
+const char *const kRaygun = "data/meshes/raygun.obj";
 
 struct MaterialSet {
     const char *name;
@@ -99,6 +101,27 @@ template <typename Environment> texcontainer::TextureData renderEnvironment(cons
     return encodeCubeMap(map);
 }
 
+// Albedo, normal and composite maps with full mip chains; normal maps stay 8-bit per channel
+// (block compression would cost them their third channel or their smoothness).
+bool writeMaterial(Writer &out, const char *name, const char *extension, MaterialImages maps, TextureStorage storage,
+                   std::string &error)
+{
+    const struct {
+        const char *map;
+        Image *image;
+        TextureKind kind;
+        TextureStorage storage;
+    } outputs[] = {{"albedo", &maps.albedo, TextureKind::Colour, storage},
+                   {"normal", &maps.normal, TextureKind::Normal, TextureStorage::Rgba8},
+                   {"composite", &maps.composite, TextureKind::Linear, storage}};
+    for (const auto &o : outputs) {
+        const texcontainer::TextureData t = encodeTexture(mipChain(std::move(*o.image), o.kind), o.kind, o.storage);
+        if (!out.texture(texturePath(name, o.map, extension), t, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::vector<std::string> &generatedFiles()
@@ -108,6 +131,9 @@ const std::vector<std::string> &generatedFiles()
         for (const MaterialSet &set : kSphereSets)
             for (const char *map : {"albedo", "normal", "composite"})
                 f.push_back(texturePath(set.name, map, set.extension));
+        f.push_back(kRaygun);
+        for (const char *map : {"albedo", "normal", "composite"})
+            f.push_back(texturePath("raygun", map, ".ktx"));
         return f;
     }();
     return files;
@@ -126,23 +152,16 @@ bool generateScene(const std::string &outputDir, const std::function<void(const 
     if (!out.bytes(kSphere, sphere.data(), sphere.size(), error))
         return false;
 
-    for (const MaterialSet &set : kSphereSets) {
-        MaterialImages maps = bakeSphereMaterial(set.surface);
-        const struct {
-            const char *map;
-            Image *image;
-            TextureKind kind;
-            TextureStorage storage;
-        } outputs[] = {{"albedo", &maps.albedo, TextureKind::Colour, set.colourAndComposite},
-                       {"normal", &maps.normal, TextureKind::Normal, TextureStorage::Rgba8},
-                       {"composite", &maps.composite, TextureKind::Linear, set.colourAndComposite}};
-        for (const auto &o : outputs) {
-            const texcontainer::TextureData t = encodeTexture(mipChain(std::move(*o.image), o.kind), o.kind, o.storage);
-            if (!out.texture(texturePath(set.name, o.map, set.extension), t, error))
-                return false;
-        }
-    }
-    return true;
+    for (const MaterialSet &set : kSphereSets)
+        if (!writeMaterial(out, set.name, set.extension, bakeSphereMaterial(set.surface), set.colourAndComposite, error))
+            return false;
+
+    HardSurfaceBuilder raygun;
+    const float density = buildRaygun(raygun);
+    const std::string obj = toObj(raygun.mesh(), "raygun");
+    if (!out.bytes(kRaygun, obj.data(), obj.size(), error))
+        return false;
+    return writeMaterial(out, "raygun", ".ktx", bakeRaygunAtlas(raygun, density), TextureStorage::Bc1, error);
 }
 
 } // namespace scenegen

@@ -19,7 +19,7 @@ glm::vec3 mix(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
 SurfacePoint hammeredGold(glm::vec3 p)
 {
     // Hammer blows: each cell a shallow spherical dimple, ridges where dimples meet.
-    const float frequency = 13.0f;
+    const float frequency = 19.0f;
     const Cells c = cellular(p * frequency + glm::vec3(fbm(p * 3.0f, 2, 401u) * 0.3f), 402u);
     const float d = c.f1 / frequency;
     const float ridge = smoothstep(0.12f, 0.0f, c.f2 - c.f1);
@@ -30,7 +30,7 @@ SurfacePoint hammeredGold(glm::vec3 p)
     s.albedo.b *= 0.9f + 0.15f * smudge; // faint warm tarnish
     s.roughness = clamp01(0.13f + 0.08f * cellTone + 0.14f * smudge * smudge + 0.08f * ridge);
     s.metallic = 1.0f;
-    s.height = 1.6f * d * d;
+    s.height = 1.1f * d * d;
     s.occlusion = 1.0f - 0.08f * ridge;
     return s;
 }
@@ -42,9 +42,10 @@ SurfacePoint rustedIron(glm::vec3 p)
     const float patches = fbm(p * 2.4f + warp * 0.6f, 5, 413u);
     const float streaks = fbm(glm::vec3(p.x * 14.0f, p.y * 14.0f, p.z * 1.6f), 4, 414u);
     const float below = smoothstep(-0.6f, 0.6f, p.z);
-    const float cover = patches + 0.35f * streaks * below + 0.12f;
-    const float rust = smoothstep(-0.05f, 0.12f, cover);
-    const float heavy = smoothstep(0.15f, 0.45f, cover);
+    const float edgeNoise = 0.25f * fbm(p * 18.0f, 3, 419u);
+    const float cover = patches + 0.35f * streaks * below + 0.22f + edgeNoise;
+    const float rust = smoothstep(-0.08f, 0.1f, cover);
+    const float heavy = smoothstep(0.15f, 0.5f, cover);
 
     const Cells pits = cellular(p * 38.0f, 415u);
     const float pit = smoothstep(0.28f, 0.0f, pits.f1) * (hashUnit(pits.id) < 0.45f ? 1.0f : 0.0f);
@@ -52,13 +53,13 @@ SurfacePoint rustedIron(glm::vec3 p)
     const float scratches = smoothstep(0.93f, 1.0f, std::fabs(std::sin(p.x * 90.0f + p.z * 35.0f + 6.0f * fbm(p * 4.0f, 2, 417u))));
 
     SurfacePoint s;
-    const glm::vec3 iron = glm::vec3(0.56f, 0.57f, 0.58f) * (0.92f + 0.08f * grain);
-    const glm::vec3 rustLight(0.46f, 0.20f, 0.065f), rustDark(0.20f, 0.075f, 0.025f), scale(0.09f, 0.05f, 0.03f);
+    const glm::vec3 iron = glm::vec3(0.53f, 0.54f, 0.55f) * (0.9f + 0.1f * grain);
+    const glm::vec3 rustLight(0.38f, 0.15f, 0.05f), rustDark(0.15f, 0.055f, 0.02f), scale(0.07f, 0.04f, 0.025f);
     glm::vec3 rustColour = mix(rustLight, rustDark, clamp01(0.5f + 0.8f * fbm(p * 9.0f, 4, 418u)));
     rustColour = mix(rustColour, scale, heavy * pit);
     s.albedo = mix(iron, rustColour, rust);
     s.metallic = 1.0f - rust;
-    s.roughness = clamp01(mix(glm::vec3(0.32f + 0.1f * grain - 0.12f * scratches), glm::vec3(0.82f + 0.1f * grain), rust).x);
+    s.roughness = clamp01(mix(glm::vec3(0.5f + 0.12f * grain - 0.15f * scratches), glm::vec3(0.82f + 0.1f * grain), rust).x);
     s.height = 0.0025f * rust + 0.002f * heavy * (0.5f + 0.5f * grain) - 0.0025f * pit * rust + 0.0004f * grain;
     s.occlusion = 1.0f - 0.35f * pit * rust - 0.1f * heavy;
     return s;
