@@ -1,0 +1,51 @@
+#version 410 core
+// HDR to display: exposure, Khronos PBR Neutral tone mapping, exact sRGB encoding.
+// The widget's framebuffer is not sRGB, so the encoding is done here.
+
+
+uniform sampler2D colorTex;
+
+out vec4 fragColor;
+
+// Scales scene radiance before the curve; the environments are authored for it (docs/scene-data.md).
+const float kExposure = 1.0;
+
+// Khronos PBR Neutral (Khronos Group, "PBR Neutral tone mapping", 2024): colours up to 0.76 pass
+// unchanged, so base colours on a white-furnace-lit surface show as authored; highlights compress
+// towards white with a little desaturation.
+vec3 pbrNeutral(vec3 color)
+{
+    const float startCompression = 0.8 - 0.04;
+    const float desaturation = 0.15;
+
+    float x = min(color.r, min(color.g, color.b));
+    float offset = x < 0.08 ? x - 6.25 * x * x : 0.04;
+    color -= offset;
+
+    float peak = max(color.r, max(color.g, color.b));
+    if (peak < startCompression)
+        return color;
+
+    const float d = 1.0 - startCompression;
+    float newPeak = 1.0 - d * d / (peak + d - startCompression);
+    color *= newPeak / peak;
+
+    float g = 1.0 - 1.0 / (desaturation * (peak - newPeak) + 1.0);
+    return mix(color, vec3(newPeak), g);
+}
+
+// IEC 61966-2-1 piecewise curve, not a 2.2 power.
+vec3 encodeSrgb(vec3 linear)
+{
+    linear = clamp(linear, 0.0, 1.0);
+    vec3 low = linear * 12.92;
+    vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, lessThanEqual(linear, vec3(0.0031308)));
+}
+
+void main()
+{
+    vec3 hdr = texelFetch(colorTex, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * kExposure);
+    fragColor = vec4(encodeSrgb(mapped), 1.0);
+}

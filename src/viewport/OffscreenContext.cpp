@@ -1,0 +1,55 @@
+#include "viewport/OffscreenContext.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+OffscreenContext::OffscreenContext() = default;
+
+OffscreenContext::~OffscreenContext()
+{
+    doneCurrent();
+}
+
+bool OffscreenContext::create(std::string *error)
+{
+    const auto fail = [error](const char *why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+
+    QSurfaceFormat format;
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+
+    m_context = std::make_unique<QOpenGLContext>();
+    m_context->setFormat(format);
+    if (!m_context->create())
+        return fail("no OpenGL context could be created (is a display available? try xvfb-run)");
+    const QSurfaceFormat got = m_context->format();
+    if (got.majorVersion() * 10 + got.minorVersion() < 41 || got.profile() != QSurfaceFormat::CoreProfile)
+        return fail("OpenGL 4.1 core profile is not available");
+
+    m_surface = std::make_unique<QOffscreenSurface>();
+    m_surface->setFormat(got);
+    m_surface->create();
+    if (!m_surface->isValid() || !m_context->makeCurrent(m_surface.get()))
+        return fail("the OpenGL context could not be made current");
+
+    // Function pointers are process-wide and stay valid for every later context of the same driver.
+    static const int loaded = gladLoaderLoadGL();
+    if (!loaded)
+        return fail("the OpenGL entry points failed to load");
+    if (!GLAD_GL_ARB_texture_storage)
+        return fail("GL_ARB_texture_storage is required");
+    return true;
+}
+
+void OffscreenContext::doneCurrent()
+{
+    if (m_context && QOpenGLContext::currentContext() == m_context.get())
+        m_context->doneCurrent();
+}
