@@ -3,15 +3,12 @@
 // speed. Ends with machine-readable "name: value" lines.
 #include <glad/gl.h>
 
+#include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "Timing.h"
+#include "ToolCommandLine.h"
 
 #include "renderer/SceneCapture.h"
-#include "viewport/OffscreenContext.h"
-
-#include <QCommandLineParser>
-#include <QDir>
-#include <QGuiApplication>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,86 +49,107 @@ struct Figure {
     double value;
 };
 
-int usage(const char *message)
+// Times of a measured piece of work and of its floor.
+struct Samples {
+    std::vector<double> real;
+    std::vector<double> floor;
+};
+
+// Adds `runs` pairs of measured and floor times, alternated pair by pair; a first pair before
+// them only warms up (shader variants, caches, uniform look-ups).
+template <typename Measured, typename Floor>
+void alternate(int runs, Samples &samples, Measured &&measured, Floor &&floor)
 {
-    std::fprintf(stderr, "vantorel-bench: %s (see --help)\n", message);
-    return 2;
+    for (int i = 0; i <= runs; ++i) {
+        const double r = finishedMilliseconds(measured);
+        const double f = finishedMilliseconds(floor);
+        if (i > 0) {
+            samples.real.push_back(r);
+            samples.floor.push_back(f);
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Times Vantorel's frame and lighting precompute against floors measured in the same run.");
-    parser.addHelpOption();
-    parser.addOptions({
-        {"frames", "Frames per size and per variant (median taken).", "N", "100"},
-        {"precomputes", "Precompute runs per variant (median taken).", "N", "10"},
+    ToolCommandLine cli("vantorel-bench", "Times Vantorel's frame and lighting precompute against floors measured "
+                                          "in the same run (the same draws into the same targets with programs "
+                                          "that only copy), alternating the two. Ends with lines NAME: VALUE "
+                                          "(medians). llvmpipe's thread count follows LP_NUM_THREADS.");
+    cli.parser.addOptions({
+        {"frames", "Frames per size and per variant (default 100).", "N", "100"},
+        {"precomputes", "Precompute runs per environment and per variant (default 10).", "N", "10"},
     });
-    if (!parser.parse(app.arguments()))
-        return usage(qPrintable(parser.errorText()));
-    if (parser.isSet("help")) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    bool okFrames = false, okPre = false;
-    const int frames = parser.value("frames").toInt(&okFrames);
-    const int precomputes = parser.value("precomputes").toInt(&okPre);
-    if (!okFrames || frames < 1 || !okPre || precomputes < 1)
-        return usage("--frames and --precomputes take positive whole numbers");
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    if (const auto code = cli.parse(argc, argv, 0))
+        return *code;
+    const std::optional<int> frames = cli.intValue("frames", 1);
+    if (!frames)
+        return cli.usage("--frames must be a whole number of at least 1, not " + cli.parser.value("frames"));
+    const std::optional<int> precomputes = cli.intValue("precomputes", 1);
+    if (!precomputes)
+        return cli.usage("--precomputes must be a whole number of at least 1, not " + cli.parser.value("precomputes"));
 
-    OffscreenContext context;
-    std::string error;
-    if (!context.create(&error)) {
-        std::fprintf(stderr, "vantorel-bench: %s\n", error.c_str());
-        return 1;
-    }
+    HeadlessSession session;
+    QString error;
+    if (!session.start(argc, argv, &error))
+        return cli.fail(error);
     const char *threads = std::getenv("LP_NUM_THREADS");
     std::printf("renderer: %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     std::printf("threads: %s\n", threads ? threads : std::to_string(sysconf(_SC_NPROCESSORS_ONLN)).c_str());
 
     std::vector<Figure> figures;
     SceneCapture capture;
-    if (!capture.setup(1280, 720)) {
-        std::fprintf(stderr, "vantorel-bench: scene setup failed\n");
-        return 1;
-    }
+    if (!capture.setup(1280, 720))
+        return cli.fail("the scene set-up failed (the log above says why)");
     capture.drawFrame();
     glFinish();
     figures.push_back({"first_frame_ms", msSinceProcessStart()});
 
     PassThroughPrograms floor;
-    if (!floor.create()) {
-        std::fprintf(stderr, "vantorel-bench: the floor's programs failed to build\n");
-        return 1;
-    }
+    if (!floor.create())
+        return cli.fail("the floor's programs failed to build (the log above says why)");
 
     for (const auto &[w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
         capture.resize(w, h);
-        std::vector<double> real, base;
-        for (int i = 0; i <= frames; ++i) {
-            const double r = finishedMilliseconds([&] { capture.drawFrame(); });
+        Samples frame;
+        alternate(*frames, frame, [&] { capture.drawFrame(); }, [&] {
             floor.swapIn(capture.renderer);
-            const double f = finishedMilliseconds([&] { capture.drawFrame(); });
+            capture.drawFrame();
             floor.restore();
-            if (i > 0) { // the first pair warms caches and uniform lookups
-                real.push_back(r);
-                base.push_back(f);
-            }
-        }
+        });
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        std::printf("frame %s: %.2f ms, floor %.2f ms\n", size.c_str(), median(real), median(base));
-        std::fflush(stdout);
-        figures.push_back({"frame_" + size + "_ms", median(real)});
-        figures.push_back({"frame_" + size + "_floor_ms", median(base)});
-        figures.push_back({"frame_" + size + "_ratio", median(real) / median(base)});
+        const double real = median(frame.real), base = median(frame.floor);
+        ToolCommandLine::progress(QString("frame %1: %2 ms, floor %3 ms").arg(size.c_str()).arg(real, 0, 'f', 2).arg(base, 0, 'f', 2));
+        figures.push_back({"frame_" + size + "_ms", real});
+        figures.push_back({"frame_" + size + "_floor_ms", base});
+        figures.push_back({"frame_" + size + "_ratio", real / base});
     }
+
+    // Both environments, every run of either counted: the figure is what a switch costs.
+    SkyLight &skyLight = capture.renderer.skyLight;
+    Samples precompute;
+    for (std::size_t e = 0; e < capture.renderer.environmentMaps.size(); ++e) {
+        const Texture &environment = capture.renderer.environmentMaps[e];
+        Samples one;
+        alternate(*precomputes, one, [&] { skyLight.precompute(environment); }, [&] {
+            floor.swapIn(skyLight);
+            skyLight.precompute(environment);
+            floor.restore();
+        });
+        ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms")
+                                      .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1));
+        precompute.real.insert(precompute.real.end(), one.real.begin(), one.real.end());
+        precompute.floor.insert(precompute.floor.end(), one.floor.begin(), one.floor.end());
+    }
+    const double real = median(precompute.real), base = median(precompute.floor);
+    figures.push_back({"precompute_ms", real});
+    figures.push_back({"precompute_floor_ms", base});
+    figures.push_back({"precompute_ratio", real / base});
 
     figures.push_back({"peak_rss_mb", peakResidentMegabytes()});
     for (const Figure &f : figures)
         std::printf("%s: %.3f\n", f.name.c_str(), f.value);
-    return 0;
+    return ToolCommandLine::kDone;
 }

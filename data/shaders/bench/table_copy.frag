@@ -1,0 +1,14 @@
+#version 410 core
+// Benchmark floor for the BRDF table pass: one read of the environment, which the precompute leaves
+// bound on unit 0, written to the table's two channels.
+
+in vec2 uv;
+
+uniform samplerCube environmentMap;
+
+out vec2 fragColor;
+
+void main()
+{
+    fragColor = textureLod(environmentMap, vec3(uv * 2.0 - 1.0, 1.0), 0.0).rg;
+}

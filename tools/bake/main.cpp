@@ -1,0 +1,83 @@
+// vantorel-bake ENVIRONMENT --out-dir DIR: runs the renderer's image-based-lighting precompute on a
+// cube-map file and writes the three maps the GPU made, as KTX files.
+#include "HeadlessSession.h"
+#include "LightingBake.h"
+#include "Timing.h"
+#include "ToolCommandLine.h"
+
+#include "texcontainer/Format.h"
+#include "texcontainer/Writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// glFinish'ed time of one step, printed as its progress line.
+template <typename Step>
+void timed(const char *what, Step &&step)
+{
+    const double ms = finishedMilliseconds(step);
+    ToolCommandLine::progress(QString("%1: %2 ms").arg(what).arg(ms, 0, 'f', 1));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    ToolCommandLine cli("vantorel-bake",
+                        "Bakes the image-based-lighting maps of a cube-map environment (KTX, DDS or KMG) with "
+                        "the renderer's own GPU precompute: irradiance.ktx (cube, RGBA16F, 128x128), "
+                        "prefilter.ktx (cube, RGBA16F, 512x512, six levels, level L for roughness L/4, "
+                        "levels 0 to 4 written) and brdf.ktx (2D, RG16F, 512x512: scale and bias of the "
+                        "split-sum specular, n.v across, roughness up). First row = OpenGL's row 0.");
+    cli.parser.addPositionalArgument("ENVIRONMENT", "Cube-map file to bake.");
+    cli.parser.addOption({"out-dir", "Folder for the three maps (made when missing; required).", "DIR"});
+    if (const auto code = cli.parse(argc, argv, 1))
+        return *code;
+    if (!cli.parser.isSet("out-dir"))
+        return cli.usage("--out-dir DIR is required");
+    const QString input = ToolCommandLine::absolutePath(cli.parser.positionalArguments().first());
+    const QString outDir = ToolCommandLine::absolutePath(cli.parser.value("out-dir"));
+    const QFileInfo info(input);
+    if (!info.isFile())
+        return cli.fail("cannot read " + input + (info.isDir() ? ": it is a folder" : ": no such file"));
+    if (!QDir().mkpath(outDir))
+        return cli.fail("cannot create the folder " + outDir);
+
+    HeadlessSession session;
+    QString error;
+    if (!session.start(argc, argv, &error))
+        return cli.fail(error);
+
+    LightingBake bake;
+    if (!bake.loadEnvironment(input, &error))
+        return cli.fail(error);
+    GLint size = 0, levels = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &size);
+    for (GLint width = size; width > 0; ++levels) { // levels past the storage have width 0
+        width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, levels + 1, GL_TEXTURE_WIDTH, &width);
+    }
+    ToolCommandLine::progress(QString("environment %1: cube %2x%2, %3 levels, %4")
+                                  .arg(input).arg(size).arg(levels).arg(texcontainer::formatName(bake.environment.format)));
+
+    bool created = false;
+    timed("set-up (textures, programs, first precompute)", [&] { created = bake.create(); });
+    if (!created)
+        return cli.fail("the lighting set-up failed (the log above says why)");
+    // SkyLight has no per-pass entry points: the three passes are timed together.
+    timed("precompute (irradiance, prefilter and BRDF passes together)", [&] { bake.skyLight.precompute(bake.environment); });
+
+    const struct {
+        const char *name;
+        texcontainer::TextureData map;
+    } outputs[] = {{"irradiance.ktx", bake.irradiance()}, {"prefilter.ktx", bake.prefilter()}, {"brdf.ktx", bake.brdf()}};
+    for (const auto &output : outputs) {
+        const QString path = QDir(outDir).filePath(output.name);
+        if (!texcontainer::saveFile(output.map, path.toStdString(), texcontainer::Container::Ktx))
+            return cli.fail("cannot write " + path);
+        ToolCommandLine::progress("wrote " + path);
+    }
+    return ToolCommandLine::kDone;
+}

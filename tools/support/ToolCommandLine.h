@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+
+#include <optional>
+
+// The command line every headless tool shares: options declared on `parser`, --help, one-line
+// errors prefixed with the tool's name, and the exit codes 0 (done), 1 (failed), 2 (usage).
+class ToolCommandLine {
+public:
+    static constexpr int kDone = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kUsage = 2;
+
+    ToolCommandLine(const char *toolName, const QString &description);
+    ToolCommandLine(const ToolCommandLine &) = delete;
+    ToolCommandLine &operator=(const ToolCommandLine &) = delete;
+
+    // Parses argv and expects exactly `positionalCount` positional arguments. Returns an exit code
+    // when the tool should stop now (help printed: 0, usage error: 2), nothing to go on. Works
+    // without a display: the application object of the tool is made only afterwards.
+    std::optional<int> parse(int argc, char *argv[], int positionalCount);
+
+    // "tool: message (see --help)" on stderr; returns 2.
+    int usage(const QString &message) const;
+    // "tool: message" on stderr; returns 1.
+    int fail(const QString &message) const;
+    // One line on stdout, flushed at once so a caller sees long work progress.
+    static void progress(const QString &line);
+
+    // The option's value as a whole number of at least `minimum`; empty when it is not one.
+    std::optional<int> intValue(const QString &option, int minimum) const;
+    // A path given on the command line, made absolute against the caller's working directory
+    // (the tools later move to their own directory to find data/).
+    static QString absolutePath(const QString &path);
+
+    QCommandLineParser parser;
+
+private:
+    const char *toolName;
+};
