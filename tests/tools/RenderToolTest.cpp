@@ -1,0 +1,166 @@
+// vantorel-render run end to end: the default view against the renderer's golden image, the HDR
+// file's row order, the camera option's turns and the night environment.
+#include "ToolRun.h"
+
+#include "support/TestPaths.h"
+#include "texcontainer/Loader.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <glm/gtc/packing.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using vantorel::test::runTool;
+using vantorel::test::ToolRun;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// Mean of each channel over a rectangle of the picture (rows counted from the top).
+glm::dvec3 meanColor(const QImage &image, int x0, int y0, int x1, int y1)
+{
+    glm::dvec3 sum(0.0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = image.pixel(x, y);
+            sum += glm::dvec3(qRed(p), qGreen(p), qBlue(p));
+        }
+    return sum / double((x1 - x0) * (y1 - y0));
+}
+
+// The same for an RGBA16F image whose first row is the bottom of the picture.
+glm::dvec3 meanColor(const texcontainer::TextureData &hdr, int row)
+{
+    const auto *h = reinterpret_cast<const std::uint16_t *>(hdr.data(0, 0, 0)) + std::size_t(row) * kWidth * 4;
+    glm::dvec3 sum(0.0);
+    for (int x = 0; x < kWidth / 3; ++x)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += glm::unpackHalf1x16(h[x * 4 + c]);
+    return sum / double(kWidth / 3);
+}
+
+double psnr(const QImage &a, const QImage &b)
+{
+    double sum = 0.0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *pa = a.constScanLine(y), *pb = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += (double(pa[x]) - double(pb[x])) * (double(pa[x]) - double(pb[x]));
+    }
+    const double mse = sum / (double(a.width()) * a.height() * 3);
+    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// One render of the default view (no camera, environment or frame option), shared by the suite.
+class RenderTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        defaultRun = runTool("vantorel-render", {"--size", "640x360", "--out", dir->filePath("default.png"), "--hdr",
+                                                 dir->filePath("default.ktx")});
+        picture = QImage(dir->filePath("default.png")).convertToFormat(QImage::Format_RGB888);
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(defaultRun.exitCode, 0) << defaultRun.err;
+        ASSERT_EQ(picture.size(), QSize(kWidth, kHeight));
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+    static inline ToolRun defaultRun;
+    static inline QImage picture;
+};
+
+TEST_F(RenderTool, DefaultViewMatchesTheGoldenImage)
+{
+    EXPECT_NE(defaultRun.out.find("wrote " + dir->filePath("default.png").toStdString()), std::string::npos)
+        << defaultRun.out;
+    const QString golden = QString::fromStdString(vantorel::test::sourceDir()) + "/tests/renderer/golden/default_view.png";
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB888);
+    if (expected.isNull())
+        GTEST_SKIP() << "no golden image yet at " << golden.toStdString()
+                     << " (it is committed with the image-based lighting)";
+    ASSERT_EQ(expected.size(), picture.size());
+    // The same threshold as the frame-pipeline test: a few codes of rasteriser difference pass.
+    EXPECT_GE(psnr(picture, expected), 40.0);
+}
+
+// Grass at the bottom of the default view, sky at the top: the PNG has the top row first, the
+// HDR file OpenGL's row 0, the bottom, first.
+TEST_F(RenderTool, HdrFileHoldsTheTargetBottomRowFirst)
+{
+    const texcontainer::LoadResult hdr = texcontainer::tryLoadFile(dir->filePath("default.ktx").toStdString());
+    ASSERT_FALSE(hdr.texture.empty()) << hdr.error;
+    EXPECT_EQ(hdr.container, texcontainer::Container::Ktx);
+    EXPECT_EQ(hdr.texture.target(), texcontainer::TARGET_2D);
+    EXPECT_EQ(hdr.texture.format(), texcontainer::FORMAT_RGBA16_SFLOAT_PACK16);
+    ASSERT_EQ(hdr.texture.extent(), (texcontainer::Extent{kWidth, kHeight, 1}));
+
+    const glm::dvec3 pngBottom = meanColor(picture, 0, kHeight - 1, kWidth / 3, kHeight);
+    const glm::dvec3 pngTop = meanColor(picture, 0, 0, kWidth / 3, 1);
+    EXPECT_GT(pngBottom.g, pngBottom.b);
+    EXPECT_GT(pngTop.b, pngTop.g);
+    const glm::dvec3 hdrFirst = meanColor(hdr.texture, 0), hdrLast = meanColor(hdr.texture, kHeight - 1);
+    EXPECT_GT(hdrFirst.g, hdrFirst.b) << "row 0 is the grass at the bottom";
+    EXPECT_GT(hdrLast.b, hdrLast.g) << "the last row is the sky at the top";
+}
+
+// Turning the camera right and down moves the picture left and up by the focal length times the
+// tangent of each angle (75 degrees vertical field of view), as right-dragging in the app does.
+TEST_F(RenderTool, CameraYawTurnsRightAndPitchUp)
+{
+    QTemporaryDir out;
+    const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--camera", "0,4,20,10,-5", "--out",
+                                                    out.filePath("turned.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage turned = QImage(out.filePath("turned.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(turned.size(), picture.size());
+
+    // The shift (sx, sy) with turned(x, y) = default(x - sx, y - sy) over the middle of the picture.
+    double best = std::numeric_limits<double>::max();
+    int bestX = 0, bestY = 0;
+    for (int sy = -40; sy <= 0; ++sy)
+        for (int sx = -60; sx <= -20; ++sx) {
+            double sad = 0.0;
+            for (int y = 100; y < 260; y += 2) {
+                const uchar *t = turned.constScanLine(y), *d = picture.constScanLine(y - sy);
+                for (int x = 200; x < 440; x += 2)
+                    for (int c = 0; c < 3; ++c)
+                        sad += std::abs(int(t[x * 3 + c]) - int(d[(x - sx) * 3 + c]));
+            }
+            if (sad < best) {
+                best = sad;
+                bestX = sx;
+                bestY = sy;
+            }
+        }
+    const double focal = 0.5 * kHeight / std::tan(37.5 * M_PI / 180.0);
+    EXPECT_NEAR(bestX, -focal * std::tan(10.0 * M_PI / 180.0), 4.0);
+    EXPECT_NEAR(bestY, -focal * std::tan(5.0 * M_PI / 180.0), 4.0);
+}
+
+TEST_F(RenderTool, NightEnvironmentOverSeveralFrames)
+{
+    QTemporaryDir out;
+    const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--environment", "1", "--frames", "2",
+                                                    "--out", out.filePath("night.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("frame 2 of 2"), std::string::npos) << run.out;
+    const QImage night = QImage(out.filePath("night.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(night.size(), picture.size());
+    const glm::dvec3 daySky = meanColor(picture, 0, 0, kWidth / 3, kHeight / 4);
+    const glm::dvec3 nightSky = meanColor(night, 0, 0, kWidth / 3, kHeight / 4);
+    EXPECT_LT(nightSky.r + nightSky.g + nightSky.b, 0.3 * (daySky.r + daySky.g + daySky.b));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// Every tool's command line run end to end: --help, and each wrong option or input ends with its
+// exit code (2 usage, 1 failed) and exactly one line of the tool's own naming what is wrong.
+#include "ToolRun.h"
+
+#include "texcontainer/Writer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using vantorel::test::runTool;
+using vantorel::test::ToolRun;
+
+class ToolErrors : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        using namespace texcontainer;
+        const TextureData flat(TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, Extent{8, 8, 1}, 1, 1, 1);
+        ASSERT_TRUE(saveFile(flat, path("flat.ktx").toStdString(), Container::Ktx));
+        QFile junk(path("junk.ktx"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a texture container at all");
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    // "@name" stands for a file of the scratch folder.
+    static QString path(const QString &name) { return dir->filePath(name); }
+    static QStringList expand(const std::vector<const char *> &args)
+    {
+        QStringList out;
+        for (const char *a : args)
+            out << (a[0] == '@' ? path(a + 1) : QString(a));
+        return out;
+    }
+    static std::string expand(const char *text)
+    {
+        std::string s = text;
+        const std::size_t at = s.find('@');
+        if (at == std::string::npos)
+            return s;
+        const std::size_t end = s.find_first_of(" :", at);
+        const std::string name = s.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        return s.replace(at, name.size() + 1, path(QString::fromStdString(name)).toStdString());
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+};
+
+TEST_F(ToolErrors, HelpDescribesEveryOptionAndExitsZero)
+{
+    const struct {
+        const char *tool;
+        std::vector<const char *> options;
+    } tools[] = {
+        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--out", "--hdr"}},
+        {"vantorel-bake", {"ENVIRONMENT", "--out-dir"}},
+        {"vantorel-bench", {"--frames", "--precomputes"}},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.tool);
+        const ToolRun run = runTool(t.tool, {"--help"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("Usage: ", 0), 0u) << run.out;
+        for (const char *option : t.options)
+            EXPECT_NE(run.out.find(option), std::string::npos) << option << " missing in\n" << run.out;
+    }
+}
+
+TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
+{
+    const struct {
+        const char *tool;
+        std::vector<const char *> args;
+        int exitCode;
+        const char *message; // the tool's one line, without its "tool: " prefix
+    } cases[] = {
+        {"vantorel-render", {"--bogus"}, 2, "Unknown option 'bogus' (see --help)"},
+        {"vantorel-render", {"extra", "--out", "@a.png"}, 2, "unexpected argument extra (see --help)"},
+        {"vantorel-render", {}, 2, "--out FILE.png is required (see --help)"},
+        {"vantorel-render", {"--size", "640", "--out", "@a.png"}, 2,
+         "--size must be WxH with whole numbers of at least 1, not 640 (see --help)"},
+        {"vantorel-render", {"--size", "0x10", "--out", "@a.png"}, 2,
+         "--size must be WxH with whole numbers of at least 1, not 0x10 (see --help)"},
+        {"vantorel-render", {"--camera", "0,4,20,10", "--out", "@a.png"}, 2,
+         "--camera must be five numbers PX,PY,PZ,YAW,PITCH, not 0,4,20,10 (see --help)"},
+        {"vantorel-render", {"--camera", "0,4,20,inf,0", "--out", "@a.png"}, 2,
+         "--camera must be five numbers PX,PY,PZ,YAW,PITCH, not 0,4,20,inf,0 (see --help)"},
+        {"vantorel-render", {"--environment", "2", "--out", "@a.png"}, 2, "--environment must be 0 or 1, not 2 (see --help)"},
+        {"vantorel-render", {"--frames", "0", "--out", "@a.png"}, 2,
+         "--frames must be a whole number of at least 1, not 0 (see --help)"},
+        {"vantorel-render", {"--out", "@missing/a.png"}, 1, "cannot write @missing/a.png: its folder does not exist"},
+        {"vantorel-render", {"--out", "@a.png", "--hdr", "@missing/a.ktx"}, 1,
+         "cannot write @missing/a.ktx: its folder does not exist"},
+        {"vantorel-render", {"--size", "100000x10", "--out", "@a.png"}, 1,
+         "--size 100000x10 is larger than this OpenGL's limit of"},
+        {"vantorel-bake", {"--bogus"}, 2, "Unknown option 'bogus' (see --help)"},
+        {"vantorel-bake", {"--out-dir", "@maps"}, 2, "one input file is required (see --help)"},
+        {"vantorel-bake", {"@flat.ktx", "@junk.ktx", "--out-dir", "@maps"}, 2, "unexpected argument"},
+        {"vantorel-bake", {"@flat.ktx"}, 2, "--out-dir DIR is required (see --help)"},
+        {"vantorel-bake", {"@missing.ktx", "--out-dir", "@maps"}, 1, "cannot read @missing.ktx: no such file"},
+        {"vantorel-bake", {"@maps", "--out-dir", "@maps"}, 1, "cannot read @maps: it is a folder"},
+        {"vantorel-bake", {"@flat.ktx", "--out-dir", "@junk.ktx/maps"}, 1, "cannot create the folder @junk.ktx/maps"},
+        {"vantorel-bake", {"@flat.ktx", "--out-dir", "@maps"}, 1, "@flat.ktx holds a TARGET_2D texture, not a cube map"},
+        {"vantorel-bake", {"@junk.ktx", "--out-dir", "@maps"}, 1, "cannot load @junk.ktx: not a DDS, KMG or KTX 1 file"},
+        {"vantorel-bench", {"--bogus"}, 2, "Unknown option 'bogus' (see --help)"},
+        {"vantorel-bench", {"--frames", "many"}, 2, "--frames must be a whole number of at least 1, not many (see --help)"},
+        {"vantorel-bench", {"--precomputes", "0"}, 2,
+         "--precomputes must be a whole number of at least 1, not 0 (see --help)"},
+    };
+    QDir().mkpath(path("maps"));
+    for (const auto &c : cases) {
+        const QStringList args = expand(c.args);
+        SCOPED_TRACE(std::string(c.tool) + " " + args.join(' ').toStdString());
+        const ToolRun run = runTool(c.tool, args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::vector<std::string> lines = run.ownErrors(c.tool);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind(std::string(c.tool) + ": " + expand(c.message), 0), 0u) << lines[0];
+        EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
+    }
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace vantorel::test {
+
+// What a run of one of the built tools gave: its exit code (-1 when it crashed or hung) and
+// everything it printed.
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+
+    // The lines of stderr that the tool wrote itself ("vantorel-xxx: ..."), not the debug log.
+    std::vector<std::string> ownErrors(const std::string &tool) const;
+};
+
+// Runs build/bin/<tool> with the arguments and waits for it (two minutes at most).
+ToolRun runTool(const QString &tool, const QStringList &arguments);
+
+} // namespace vantorel::test
