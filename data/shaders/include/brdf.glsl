@@ -1,0 +1,67 @@
+// Microfacet specular terms shared by the light passes and the image-based-lighting precompute.
+// Self-contained (no includes of its own); perceptual roughness r maps to GGX alpha = r * r.
+#ifndef VANTOREL_BRDF_GLSL
+#define VANTOREL_BRDF_GLSL
+
+const float kPi = 3.14159265358979;
+
+// GGX / Trowbridge-Reitz normal distribution D(h).
+// Walter, Marschner, Li, Torrance 2007, "Microfacet Models for Refraction through Rough Surfaces".
+float distributionGgx(float NoH, float alpha)
+{
+    float a2 = alpha * alpha;
+    // (1 - NoH^2) + NoH^2 * a2 keeps its precision for tiny alpha near NoH = 1.
+    float cos2 = NoH * NoH;
+    float d = (1.0 - cos2) + cos2 * a2;
+    return a2 / (kPi * d * d);
+}
+
+// Height-correlated Smith visibility V = G2 / (4 NoL NoV), so that the specular BRDF is D * V * F.
+// Heitz 2014, "Understanding the Masking-Shadowing Function in Microfacet-Based BRDFs".
+float visibilitySmithGgxCorrelated(float NoV, float NoL, float alpha)
+{
+    float a2 = alpha * alpha;
+    float lambdaV = NoL * sqrt(NoV * NoV * (1.0 - a2) + a2);
+    float lambdaL = NoV * sqrt(NoL * NoL * (1.0 - a2) + a2);
+    return 0.5 / (lambdaV + lambdaL);
+}
+
+// Weight of the grazing term in Schlick's approximation: F = F0 + (1 - F0) * (1 - VoH)^5.
+// Schlick 1994, "An Inexpensive BRDF Model for Physically-based Rendering".
+float schlickWeight(float VoH)
+{
+    float m = clamp(1.0 - VoH, 0.0, 1.0);
+    float m2 = m * m;
+    return m2 * m2 * m;
+}
+
+// Schlick 1994, "An Inexpensive BRDF Model for Physically-based Rendering".
+vec3 fresnelSchlick(vec3 f0, float VoH)
+{
+    return f0 + (vec3(1.0) - f0) * schlickWeight(VoH);
+}
+
+// Split-sum specular with multiple-scattering energy compensation. brdfTerms = (A, B) of the
+// BRDF table, so single scattering is F0 * A + B and its directional albedo Ess = A + B.
+// The energy single-scattering GGX loses (1 - Ess) comes back as a second, diffuse-like lobe
+// tinted by the average Fresnel.
+// Fdez-Agüero 2019, "A Multiple-Scattering Microfacet Model for Real-Time Image-based Lighting".
+struct SplitSumLobes {
+    vec3 single;   // multiplies the prefiltered radiance
+    vec3 multiple; // multiplies the irradiance
+};
+
+SplitSumLobes splitSumMultipleScattering(vec3 f0, vec2 brdfTerms)
+{
+    vec3 fssEss = f0 * brdfTerms.x + brdfTerms.y;
+    float ess = brdfTerms.x + brdfTerms.y;
+    float ems = 1.0 - ess;
+    vec3 fAvg = f0 + (vec3(1.0) - f0) / 21.0;
+    vec3 fms = fssEss * fAvg / (vec3(1.0) - ems * fAvg);
+    SplitSumLobes lobes;
+    lobes.single = fssEss;
+    lobes.multiple = fms * ems;
+    return lobes;
+}
+
+#endif
