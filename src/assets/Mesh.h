@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One record of a mesh's vertex buffer: 60 bytes of floats, no padding.
+struct MeshVertex {
+    float position[4]; // x, y, z, 1
+    float uv[2];       // texture-coordinate channel 0, or (0, 0)
+    float normal[3];
+    float tangent[3];
+    float bitangent[3];
+};
+static_assert(sizeof(MeshVertex) == 60, "the vertex layout is read by shaders at fixed offsets");
+
+// The GPU copy of the first mesh of a model file: an interleaved vertex buffer, 32-bit indices and
+// a vertex array reading them at attribute locations 0 (position), 1 (uv), 2 (normal),
+// 3 (tangent) and 4 (bitangent). Drawn as indexed triangles.
+class Mesh {
+public:
+    Mesh() = default;
+    ~Mesh();
+    Mesh(const Mesh &) = delete;
+    Mesh &operator=(const Mesh &) = delete;
+
+    // Imports `path` with assimp (triangulated, tangent space, UVs flipped). Vectors the import
+    // does not provide read as zeros; faces that are not triangles are left out.
+    bool load(const char *path);
+    // Binds the vertex array (left bound) and draws every index; a program must be current.
+    void draw() const;
+
+    std::uint32_t vbo = 0;
+    std::uint32_t ebo = 0;
+    std::uint32_t vao = 0;
+    std::int32_t indexCount = 0;
+    std::string path; // set by a successful load; the mesh cache's key
+};

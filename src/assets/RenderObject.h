@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+class Material;
+class Mesh;
+
+// One drawable of the scene: a cached mesh, a material (shared through the material cache or
+// private to this object, so its constants can be set per object) and a model matrix. Read from
+// a render object XML file (see docs/assets.md).
+class RenderObject {
+public:
+    RenderObject();
+    ~RenderObject();
+    RenderObject(const RenderObject &) = delete;
+    RenderObject &operator=(const RenderObject &) = delete;
+
+    // Needs the context current and the caches in existence. A private material belongs to this
+    // object from the moment it is made, whether or not it loads.
+    bool load(const char *path, bool sharedMaterial);
+    // Binds the material, uploads proj, view and model (column-major) and draws the mesh.
+    // Does nothing for an object whose load failed.
+    void draw(const float *proj, const float *view);
+    // Writes the material's constants; on a shared material every object sharing it changes.
+    void setMaterialParams(float roughness, float metallic, const std::array<float, 3> &albedoColor);
+
+    std::array<float, 16> model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Material *material = nullptr; // owned by the material cache when sharedMaterial, else by this object
+    Mesh *mesh = nullptr;         // owned by the mesh cache
+    bool sharedMaterial = true;
+
+private:
+    std::unique_ptr<Material> privateMaterial;
+    bool loaded = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+
+// Reads the XML file at `path` whole. On failure logs `openFailure` followed by the path when the
+// file cannot be opened, or "Failed to set xml content: " and the path when it is not well-formed,
+// and returns false.
+bool readXmlFile(const char *path, const char *openFailure, QDomDocument &document);
+
+// Text of the root's first direct child element named `name`, exactly as written (no trimming);
+// empty when there is none.
+QString childText(const QDomDocument &document, const char *name);

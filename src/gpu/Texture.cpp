@@ -1,0 +1,283 @@
+#include "gpu/Texture.h"
+
+#include "texcontainer/Loader.h"
+#include "texcontainer/TextureData.h"
+
+#include <glad/gl.h>
+
+#include <QDebug>
+
+#include <cstdio>
+#include <vector>
+
+using namespace texcontainer;
+
+namespace {
+
+// Sizes are taken as signed 32-bit values, so anything from 2 GiB up is refused unread.
+constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
+
+struct SrgbPair {
+    Format linear;
+    Format srgb;
+};
+
+constexpr SrgbPair kSrgbPairs[] = {
+    {FORMAT_RGB8_UNORM_PACK8, FORMAT_RGB8_SRGB_PACK8},
+    {FORMAT_BGR8_UNORM_PACK8, FORMAT_BGR8_SRGB_PACK8},
+    {FORMAT_RGBA8_UNORM_PACK8, FORMAT_RGBA8_SRGB_PACK8},
+    {FORMAT_BGRA8_UNORM_PACK8, FORMAT_BGRA8_SRGB_PACK8},
+    {FORMAT_RGB_DXT1_UNORM_BLOCK8, FORMAT_RGB_DXT1_SRGB_BLOCK8},
+    {FORMAT_RGBA_DXT1_UNORM_BLOCK8, FORMAT_RGBA_DXT1_SRGB_BLOCK8},
+    {FORMAT_RGBA_DXT3_UNORM_BLOCK16, FORMAT_RGBA_DXT3_SRGB_BLOCK16},
+    {FORMAT_RGBA_DXT5_UNORM_BLOCK16, FORMAT_RGBA_DXT5_SRGB_BLOCK16},
+    {FORMAT_RGB_ETC2_UNORM_BLOCK8, FORMAT_RGB_ETC2_SRGB_BLOCK8},
+    {FORMAT_RGBA_ETC2_UNORM_BLOCK8, FORMAT_RGBA_ETC2_SRGB_BLOCK8},
+    {FORMAT_RGBA_ETC2_UNORM_BLOCK16, FORMAT_RGBA_ETC2_SRGB_BLOCK16},
+};
+
+Format srgbVariant(Format format)
+{
+    for (const SrgbPair &pair : kSrgbPairs) {
+        if (pair.linear == format)
+            return pair.srgb;
+    }
+    return format;
+}
+
+// The whole file in one read, decoded; empty on any failure.
+TextureData readContainer(const char *path)
+{
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file)
+        return {};
+    std::vector<unsigned char> bytes;
+    bool complete = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const std::int64_t size = ftello(file);
+        if (size > 0 && size <= kMaxFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes.resize(std::size_t(size));
+            complete = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        }
+    }
+    std::fclose(file);
+    if (!complete)
+        return {};
+    return load(bytes.data(), bytes.size());
+}
+
+void setSwizzles(GLenum glTarget, const std::array<std::uint32_t, 4> &swizzles)
+{
+    glTexParameteri(glTarget, GL_TEXTURE_SWIZZLE_R, GLint(swizzles[0]));
+    glTexParameteri(glTarget, GL_TEXTURE_SWIZZLE_G, GLint(swizzles[1]));
+    glTexParameteri(glTarget, GL_TEXTURE_SWIZZLE_B, GLint(swizzles[2]));
+    glTexParameteri(glTarget, GL_TEXTURE_SWIZZLE_A, GLint(swizzles[3]));
+}
+
+// Where one image of a loaded texture goes.
+struct ImageRegion {
+    GLenum target;
+    int dimensions;
+    GLint x, y, z;
+    GLsizei width, height, depth;
+};
+
+ImageRegion regionFor(Target target, GLenum glTarget, std::uint32_t layer, std::uint32_t face, std::uint32_t faces,
+                      Extent extent)
+{
+    ImageRegion r{glTarget, 2, 0, 0, 0, GLsizei(extent.x), GLsizei(extent.y), GLsizei(extent.z)};
+    switch (target) {
+    case TARGET_1D:
+        r.dimensions = 1;
+        break;
+    case TARGET_1D_ARRAY:
+        r.y = GLint(layer);
+        r.height = 1;
+        break;
+    case TARGET_CUBE:
+        r.target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        break;
+    case TARGET_2D_ARRAY:
+        r.dimensions = 3;
+        r.z = GLint(layer);
+        r.depth = 1;
+        break;
+    case TARGET_3D:
+        r.dimensions = 3;
+        break;
+    case TARGET_CUBE_ARRAY:
+        r.dimensions = 3;
+        r.z = GLint(layer * faces + face);
+        r.depth = 1;
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+void uploadImage(const ImageRegion &r, GLint level, const GlFormat &gl, bool compressed, const void *pixels,
+                 GLsizei size)
+{
+    if (compressed) {
+        if (r.dimensions == 1)
+            glCompressedTexSubImage1D(r.target, level, r.x, r.width, gl.internalFormat, size, pixels);
+        else if (r.dimensions == 2)
+            glCompressedTexSubImage2D(r.target, level, r.x, r.y, r.width, r.height, gl.internalFormat, size, pixels);
+        else
+            glCompressedTexSubImage3D(r.target, level, r.x, r.y, r.z, r.width, r.height, r.depth, gl.internalFormat,
+                                      size, pixels);
+    } else {
+        if (r.dimensions == 1)
+            glTexSubImage1D(r.target, level, r.x, r.width, gl.externalFormat, gl.type, pixels);
+        else if (r.dimensions == 2)
+            glTexSubImage2D(r.target, level, r.x, r.y, r.width, r.height, gl.externalFormat, gl.type, pixels);
+        else
+            glTexSubImage3D(r.target, level, r.x, r.y, r.z, r.width, r.height, r.depth, gl.externalFormat, gl.type,
+                            pixels);
+    }
+}
+
+} // namespace
+
+Texture::~Texture()
+{
+    if (id != 0)
+        glDeleteTextures(1, &id);
+}
+
+bool Texture::loadFromFile(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
+                           float maxAnisotropy, bool generateMipmaps)
+{
+    const TextureData texture = readContainer(path);
+    if (texture.empty()) {
+        qDebug() << "Failed to load texture: " << path;
+        return false;
+    }
+    if (!upload(texture, srgb)) {
+        qDebug() << "Failed to create texture: " << path;
+        return false;
+    }
+    const GLenum glTarget = translateTarget(target);
+    this->minFilter = minFilter;
+    this->magFilter = magFilter;
+    applyFilters(glTarget, maxAnisotropy);
+    if (generateMipmaps)
+        glGenerateMipmap(glTarget);
+    name = path;
+    return true;
+}
+
+bool Texture::upload(const TextureData &texture, bool srgb)
+{
+    target = texture.target();
+    format = srgb ? srgbVariant(texture.format()) : texture.format();
+    glFormat = translate(format, texture.swizzles());
+    swizzles = glFormat.swizzles;
+    const GLenum glTarget = translateTarget(target);
+    const GLsizei levelCount = GLsizei(texture.levels());
+
+    glGenTextures(1, &id);
+    glBindTexture(glTarget, id);
+    glTexParameteri(glTarget, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(glTarget, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
+    setSwizzles(glTarget, swizzles);
+
+    const Extent base = texture.extent(0);
+    const GLenum internal = glFormat.internalFormat;
+    switch (target) {
+    case TARGET_1D:
+        glTexStorage1D(glTarget, levelCount, internal, GLsizei(base.x));
+        break;
+    case TARGET_1D_ARRAY:
+        glTexStorage2D(glTarget, levelCount, internal, GLsizei(base.x), GLsizei(texture.layers()));
+        break;
+    case TARGET_2D:
+    case TARGET_CUBE:
+        glTexStorage2D(glTarget, levelCount, internal, GLsizei(base.x), GLsizei(base.y));
+        break;
+    case TARGET_2D_ARRAY:
+    case TARGET_CUBE_ARRAY:
+        glTexStorage3D(glTarget, levelCount, internal, GLsizei(base.x), GLsizei(base.y),
+                       GLsizei(texture.layers() * texture.faces()));
+        break;
+    case TARGET_3D:
+        glTexStorage3D(glTarget, levelCount, internal, GLsizei(base.x), GLsizei(base.y), GLsizei(base.z));
+        break;
+    default:
+        return false; // rectangles have no immutable storage here
+    }
+
+    // Images are tightly packed; OpenGL's default 4-byte row alignment would read rows of
+    // RGB8 or odd-width images past their end.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool compressed = isCompressed(format);
+    for (std::uint32_t layer = 0; layer < texture.layers(); ++layer) {
+        for (std::uint32_t face = 0; face < texture.faces(); ++face) {
+            for (std::uint32_t level = 0; level < texture.levels(); ++level) {
+                const ImageRegion region =
+                    regionFor(target, glTarget, layer, face, texture.faces(), texture.extent(level));
+                uploadImage(region, GLint(level), glFormat, compressed, texture.data(layer, face, level),
+                            GLsizei(texture.imageSize(level)));
+            }
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return true;
+}
+
+void Texture::applyFilters(std::uint32_t glTarget, float maxAnisotropy) const
+{
+    glTexParameteri(glTarget, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    glTexParameteri(glTarget, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
+    if (maxAnisotropy > 0.0f)
+        glTexParameterf(glTarget, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+}
+
+bool Texture::createDynamic(std::int32_t width, std::int32_t height, std::int32_t levels, Format format,
+                            Target target, std::uint32_t minFilter, std::uint32_t magFilter, float maxAnisotropy,
+                            bool generateMipmaps)
+{
+    if (isCompressed(format)) {
+        qDebug() << "Dynamic texture can not be a compressed format";
+        return false;
+    }
+    glFormat = translate(format, formatSwizzles(format));
+    swizzles = glFormat.swizzles;
+    this->target = target;
+    this->format = format;
+    this->minFilter = minFilter;
+    this->magFilter = magFilter;
+    this->levels = std::uint32_t(levels);
+    const GLenum glTarget = translateTarget(target);
+
+    glGenTextures(1, &id);
+    glBindTexture(glTarget, id);
+    glTexParameteri(glTarget, GL_TEXTURE_BASE_LEVEL, 0);
+    if (levels > 1)
+        glTexParameteri(glTarget, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    setSwizzles(glTarget, swizzles);
+    applyFilters(glTarget, maxAnisotropy);
+
+    if (target != TARGET_2D && target != TARGET_CUBE)
+        return false;
+    glTexStorage2D(glTarget, levels, glFormat.internalFormat, width, height);
+    if (generateMipmaps || levels > 1)
+        glGenerateMipmap(glTarget);
+    return true;
+}
+
+void Texture::resize(std::int32_t width, std::int32_t height)
+{
+    if (id == 0) {
+        qDebug() << "Trying to resize a texture that has not been created";
+        return;
+    }
+    glFinish();
+    glDeleteTextures(1, &id);
+    id = 0;
+    if (!createDynamic(width, height, std::int32_t(levels), format, target, minFilter, magFilter, 0.0f, false))
+        qDebug() << "Failed to resize texture";
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "texcontainer/TextureData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The container readers behind load(). Each one is called only when its signature matched; it
+// returns false with a reason when the file is refused, leaving `out` empty.
+namespace texcontainer::detail {
+
+bool readDds(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error);
+bool readKmg(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error);
+bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error);
+
+struct Shape {
+    Target target = TARGET_INVALID;
+    Format format = FORMAT_UNDEFINED;
+    Extent extent;
+    std::uint32_t layers = 1;
+    std::uint32_t faces = 1;
+    std::uint32_t levels = 1;
+};
+
+// Validates the shape a header describes and allocates its storage uninitialised, but only when
+// all of its bytes fit in `available`, so no allocation is ever larger than the input.
+bool allocateTexture(const Shape& shape, std::uint64_t available, TextureData& out, std::string& error);
+
+} // namespace texcontainer::detail

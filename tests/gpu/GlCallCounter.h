@@ -1,0 +1,57 @@
+#pragma once
+
+#include <glad/gl.h>
+
+#include <type_traits>
+#include <vector>
+
+namespace vantorel::test {
+
+// While alive, routes one glad entry point (e.g. CallCounter<&glad_glGetUniformLocation>) through
+// a wrapper that counts the calls, records what they returned and calls the real entry point, so
+// a test sees which calls reach OpenGL. Not reentrant: one counter per entry point at a time.
+template <auto *Slot, typename Proc = std::remove_reference_t<decltype(*Slot)>>
+class CallCounter;
+
+template <auto *Slot, typename R, typename... Args>
+class CallCounter<Slot, R(GLAD_API_PTR *)(Args...)> {
+public:
+    using Proc = R(GLAD_API_PTR *)(Args...);
+
+    CallCounter()
+    {
+        original = *Slot;
+        calls = 0;
+        returned().clear();
+        *Slot = &counting;
+    }
+    ~CallCounter() { *Slot = original; }
+    CallCounter(const CallCounter &) = delete;
+    CallCounter &operator=(const CallCounter &) = delete;
+
+    int count() const { return calls; }
+    // What each call returned, in call order (only for entry points that return a value).
+    static std::vector<std::conditional_t<std::is_void_v<R>, int, R>> &returned()
+    {
+        static std::vector<std::conditional_t<std::is_void_v<R>, int, R>> values;
+        return values;
+    }
+
+private:
+    static R GLAD_API_PTR counting(Args... args)
+    {
+        ++calls;
+        if constexpr (std::is_void_v<R>) {
+            original(args...);
+        } else {
+            const R result = original(args...);
+            returned().push_back(result);
+            return result;
+        }
+    }
+
+    static inline Proc original = nullptr;
+    static inline int calls = 0;
+};
+
+} // namespace vantorel::test

@@ -1,0 +1,130 @@
+#include "gpu/Shader.h"
+
+#include "gpu/FixtureTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using vantorel::test::FixtureTree;
+
+struct ExpansionCase {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> files; // relative path, content
+    std::string top;                                        // file handed to loadShaderSource
+    std::optional<std::string> expected;                    // nullopt: the expansion fails
+    bool relativeTop = false; // pass the top file relative to the working directory
+};
+
+const std::string kName255(255, 'n');
+const std::string kName256(256, 'n');
+
+std::vector<ExpansionCase> expansionCases()
+{
+    return {
+        {"NoDirectiveIsUnchanged", {{"a.glsl", "void main() {}\n// #includes none\n"}}, "a.glsl",
+         "void main() {}\n// #includes none\n"},
+        {"NestedDirectoriesAndParentSegments",
+         {{"D/main.glsl", "A #include \"x.glsl\" B #include \"S/y.glsl\" C"},
+          {"D/x.glsl", "X"},
+          {"D/S/y.glsl", "Y1 #include \"z.glsl\" Y2 #include \"../S/../w.glsl\" Y3"},
+          {"D/S/z.glsl", "Z"},
+          {"D/w.glsl", "W"},
+          {"z.glsl", "wrong z"}},
+         "D/main.glsl", "A X B Y1 Z Y2 W Y3 C"},
+        {"RelativeTopPathResolvesAgainstTheWorkingDirectory",
+         {{"D/main.glsl", "#include \"S/y.glsl\""}, {"D/S/y.glsl", "Y"}},
+         "D/main.glsl", "Y", true},
+        {"NoWhiteSpaceAfterKeywordIsLeftAlone",
+         {{"a.glsl", "#include\"x.glsl\" #includex #include"}, {"x.glsl", "X"}}, "a.glsl",
+         "#include\"x.glsl\" #includex #include"},
+        {"DirectiveInsideLineComment", {{"a.glsl", "// #include \"x.glsl\"\nmain"}, {"x.glsl", "X"}},
+         "a.glsl", "// X\nmain"},
+        {"SingleQuoteOpenerIsSkippedUnexamined", {{"a.glsl", "#include 'x.glsl\"!"}, {"x.glsl", "X"}},
+         "a.glsl", "X!"},
+        {"DirectiveSpansLines", {{"a.glsl", "1\n#include\r\n\t \"x.glsl\"\n2"}, {"x.glsl", "X"}}, "a.glsl",
+         "1\nX\n2"},
+        {"TrailingTextStays", {{"a.glsl", "#include \"x.glsl\" // tail\nnext"}, {"x.glsl", "X\n"}}, "a.glsl",
+         "X\n // tail\nnext"},
+        {"FileIncludedTwiceOccursTwice",
+         {{"a.glsl", "#include \"b.glsl\"|#include \"c.glsl\"|#include \"x.glsl\""},
+          {"b.glsl", "B#include \"x.glsl\""},
+          {"c.glsl", "C#include \"x.glsl\""},
+          {"x.glsl", "X"}},
+         "a.glsl", "BX|CX|X"},
+        {"InsertedTextIsNotExpandedAgain",
+         {{"a.glsl", "#include \"x.glsl\"-#include \"y.glsl\""}, {"x.glsl", "#include\"q\""}, {"y.glsl", "Y"}},
+         "a.glsl", "#include\"q\"-Y"},
+        {"TextEndsAtFirstNulByte", {{"a.glsl", std::string("A\0#include \"missing.glsl\"", 25)}}, "a.glsl", "A"},
+        {"EmptyFileIsEmptyText", {{"a.glsl", ""}}, "a.glsl", ""},
+        {"NameOf255CharactersExpands", {{"a.glsl", "#include \"" + kName255 + "\""}, {kName255, "L"}}, "a.glsl",
+         "L"},
+        {"MissingIncludeAtDepthTwo",
+         {{"a.glsl", "#include \"b.glsl\""}, {"b.glsl", "#include \"missing.glsl\""}}, "a.glsl", std::nullopt},
+        {"IncludeNamingAFolder", {{"a.glsl", "#include \"sub\""}, {"sub/x.glsl", "X"}}, "a.glsl", std::nullopt},
+        {"SelfInclude", {{"a.glsl", "#include \"a.glsl\""}}, "a.glsl", std::nullopt},
+        {"CycleThroughTwoFiles",
+         {{"a.glsl", "#include \"S/b.glsl\""}, {"S/b.glsl", "#include \"../a.glsl\""}}, "a.glsl", std::nullopt},
+        {"CycleBelowTheTopFile",
+         {{"a.glsl", "#include \"b.glsl\""}, {"b.glsl", "#include \"c.glsl\""}, {"c.glsl", "#include \"b.glsl\""}},
+         "a.glsl", std::nullopt},
+        {"NameOf256Characters", {{"a.glsl", "#include \"" + kName256 + "\""}}, "a.glsl", std::nullopt},
+        {"NoClosingQuote", {{"a.glsl", "#include \"x.glsl"}, {"x.glsl", "X"}}, "a.glsl", std::nullopt},
+        {"KeywordAndWhiteSpaceAtEndOfText", {{"a.glsl", "text #include \n"}}, "a.glsl", std::nullopt},
+        {"KeywordWhiteSpaceAndOpenerOnlyAtEnd", {{"a.glsl", "#include \""}}, "a.glsl", std::nullopt},
+    };
+}
+
+class IncludeExpansion : public ::testing::TestWithParam<ExpansionCase> {};
+
+TEST_P(IncludeExpansion, ExpandsAsExpected)
+{
+    const ExpansionCase &c = GetParam();
+    FixtureTree tree;
+    ASSERT_TRUE(tree.valid());
+    for (const auto &[relative, content] : c.files)
+        tree.write(relative, content);
+
+    std::string top = tree.path(c.top);
+    if (c.relativeTop)
+        top = QDir::current().relativeFilePath(QString::fromStdString(top)).toStdString();
+    std::ifstream stream(top);
+    ASSERT_TRUE(stream.is_open()) << top;
+
+    const SourceText text = loadShaderSource(top.c_str(), stream);
+    if (c.expected) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text.get()), *c.expected);
+    } else {
+        EXPECT_EQ(text, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IncludeExpansion, ::testing::ValuesIn(expansionCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(IncludeExpansionStream, UnopenedStreamFails)
+{
+    std::ifstream stream("/nonexistent/a.glsl");
+    EXPECT_EQ(loadShaderSource("/nonexistent/a.glsl", stream), nullptr);
+}
+
+TEST(IncludeExpansionStream, StreamWithExceptionsThrowsOnUnreadableFile)
+{
+    FixtureTree tree;
+    const std::string folder = tree.mkdir("folder");
+    std::ifstream stream;
+    stream.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    stream.open(folder);
+    EXPECT_THROW(loadShaderSource(folder.c_str(), stream), std::ios_base::failure);
+}
+
+} // namespace
