@@ -10,8 +10,13 @@ uniform samplerCube environmentMap;
 
 out vec4 fragColor;
 
+// 6 rings of up to 16 taps (80 in all), each read at the mip level its cell covers.
+const int kRings = 6;
+const int kMaxTapsPerRing = 16;
+const float kLodBias = 0.0;
+
 void main()
 {
     vec3 n = normalize(localPos);
-    fragColor = vec4(filteredCosineLobe(environmentMap, n, IRR_RINGS, IRR_TAPS, IRR_BIAS), 1.0);
+    fragColor = vec4(filteredCosineLobe(environmentMap, n, kRings, kMaxTapsPerRing, kLodBias), 1.0);
 }

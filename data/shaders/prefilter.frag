@@ -18,12 +18,15 @@ out vec4 fragColor;
 // Face size of prefilterMap's level 0.
 const float kBaseSize = 512.0;
 
-// Per level 0..4: rings and most taps per ring of the GGX and of the cosine quadrature, lod bias.
-const int kGgxRings[5] = int[5](0, P1_RINGS, P2_RINGS, P3_RINGS, 0);
-const int kGgxTaps[5] = int[5](0, P1_TAPS, P2_TAPS, P3_TAPS, 0);
-const int kCosineRings[5] = int[5](0, 0, 0, 0, P4_RINGS);
-const int kCosineTaps[5] = int[5](0, 0, 0, 0, P4_TAPS);
-const float kLodBias[5] = float[5](0.0, P1_BIAS, P2_BIAS, P3_BIAS, P4_BIAS);
+// Per level 0..4: rings and most taps per ring of the GGX and of the cosine quadrature, and the
+// lod bias (a quarter level coarser than the cells keeps a small bright sun from overshooting).
+// Taps per level: 0, 54, 63, 63, 151; level 4 has only 32 x 32 texels a face, so it can afford
+// the most.
+const int kGgxRings[5] = int[5](0, 6, 6, 6, 0);
+const int kGgxTaps[5] = int[5](0, 12, 12, 12, 0);
+const int kCosineRings[5] = int[5](0, 0, 0, 0, 8);
+const int kCosineTaps[5] = int[5](0, 0, 0, 0, 24);
+const float kLodBias[5] = float[5](0.0, 0.25, 0.25, 0.25, 0.25);
 
 void main()
 {

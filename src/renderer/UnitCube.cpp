@@ -1,0 +1,95 @@
+#include "renderer/UnitCube.h"
+
+#include <glad/gl.h>
+
+namespace {
+
+GLuint cubeVao = 0;
+GLuint cubeVbo = 0;
+
+// Position, face normal, texture coordinate; two triangles per face.
+const float kCubeVertices[36 * 8] = {
+    // -Z
+    -1, -1, -1, 0, 0, -1, 0, 0,
+    1, 1, -1, 0, 0, -1, 1, 1,
+    1, -1, -1, 0, 0, -1, 1, 0,
+    1, 1, -1, 0, 0, -1, 1, 1,
+    -1, -1, -1, 0, 0, -1, 0, 0,
+    -1, 1, -1, 0, 0, -1, 0, 1,
+    // +Z
+    -1, -1, 1, 0, 0, 1, 0, 0,
+    1, -1, 1, 0, 0, 1, 1, 0,
+    1, 1, 1, 0, 0, 1, 1, 1,
+    1, 1, 1, 0, 0, 1, 1, 1,
+    -1, 1, 1, 0, 0, 1, 0, 1,
+    -1, -1, 1, 0, 0, 1, 0, 0,
+    // -X
+    -1, 1, 1, -1, 0, 0, 1, 0,
+    -1, 1, -1, -1, 0, 0, 1, 1,
+    -1, -1, -1, -1, 0, 0, 0, 1,
+    -1, -1, -1, -1, 0, 0, 0, 1,
+    -1, -1, 1, -1, 0, 0, 0, 0,
+    -1, 1, 1, -1, 0, 0, 1, 0,
+    // +X
+    1, 1, 1, 1, 0, 0, 1, 0,
+    1, -1, -1, 1, 0, 0, 0, 1,
+    1, 1, -1, 1, 0, 0, 1, 1,
+    1, -1, -1, 1, 0, 0, 0, 1,
+    1, 1, 1, 1, 0, 0, 1, 0,
+    1, -1, 1, 1, 0, 0, 0, 0,
+    // -Y
+    -1, -1, -1, 0, -1, 0, 0, 1,
+    1, -1, -1, 0, -1, 0, 1, 1,
+    1, -1, 1, 0, -1, 0, 1, 0,
+    1, -1, 1, 0, -1, 0, 1, 0,
+    -1, -1, 1, 0, -1, 0, 0, 0,
+    -1, -1, -1, 0, -1, 0, 0, 1,
+    // +Y
+    -1, 1, -1, 0, 1, 0, 0, 1,
+    1, 1, 1, 0, 1, 0, 1, 0,
+    1, 1, -1, 0, 1, 0, 1, 1,
+    1, 1, 1, 0, 1, 0, 1, 0,
+    -1, 1, -1, 0, 1, 0, 0, 1,
+    -1, 1, 1, 0, 1, 0, 0, 0,
+};
+
+static_assert(sizeof(kCubeVertices) == 1152, "36 vertices of 8 floats");
+
+void createCube()
+{
+    glGenVertexArrays(1, &cubeVao);
+    glGenBuffers(1, &cubeVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kCubeVertices), kCubeVertices, GL_STATIC_DRAW);
+    glBindVertexArray(cubeVao);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void *>(6 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+} // namespace
+
+void drawCube()
+{
+    if (cubeVao == 0)
+        createCube();
+    glBindVertexArray(cubeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+    glBindVertexArray(0);
+}
+
+void releaseCube()
+{
+    if (cubeVao != 0)
+        glDeleteVertexArrays(1, &cubeVao);
+    if (cubeVbo != 0)
+        glDeleteBuffers(1, &cubeVbo);
+    cubeVao = 0;
+    cubeVbo = 0;
+}
