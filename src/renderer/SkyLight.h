@@ -1,28 +1,50 @@
 #pragma once
-// TEMPORARY placeholder until the image-based lighting lands: the real members and calls, with
-// empty maps and no precompute, so the tools build against the real interface.
-#include <glad/gl.h>
-#include "gpu/Texture.h"
+
 #include "gpu/Shader.h"
-#include "renderer/GBuffer.h"
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
+#include "gpu/Texture.h"
+
+#include <array>
+#include <cstdint>
+
+struct GBuffer;
+
+// Image-based lighting from one environment cube map: an irradiance map, a prefiltered specular
+// map (level L = roughness L / 4) and the split-sum BRDF table, all rendered on the GPU, and the
+// full-screen pass that adds their light to the light buffer.
+//
+// Each precompute pass is its own call so tools can time them; they expect the state that
+// beginCapture() leaves and must run between it and endCapture().
 class SkyLight {
 public:
-    bool create(const Texture &environment, GLuint vao)
-    {
-        using namespace texcontainer;
-        fullscreenVao = vao;
-        return prefilterMap.createDynamic(512, 512, 6, FORMAT_RGBA16_SFLOAT_PACK16, TARGET_CUBE, GL_LINEAR_MIPMAP_LINEAR,
-                                          GL_LINEAR, 0.0f, true)
-            && irradianceMap.createDynamic(128, 128, 1, FORMAT_RGBA16_SFLOAT_PACK16, TARGET_CUBE, GL_LINEAR, GL_LINEAR,
-                                           0.0f, false)
-            && brdfLut.createDynamic(512, 512, 1, FORMAT_RG16_SFLOAT_PACK16, TARGET_2D, GL_LINEAR, GL_LINEAR, 0.0f,
-                                     false)
-            && precompute(environment);
-    }
-    bool precompute(const Texture &) { return true; }
-    void render(const GBuffer &, const glm::vec3 &, const glm::mat4 &) {}
+    SkyLight() = default;
+    SkyLight(const SkyLight &) = delete;
+    SkyLight &operator=(const SkyLight &) = delete;
+
+    // Allocates the maps, builds the four programs and runs the first precompute. False at the
+    // first failure (the texture or shader logs why); what was made before stays until destruction.
+    bool create(const Texture &environment, std::uint32_t fullscreenVao);
+
+    // Re-renders the three maps from `environment` and assigns the sky-light program's sampler
+    // units. Leaves viewport, framebuffer bindings, program, vertex array, cull face and depth
+    // function as it found them. Always true.
+    bool precompute(const Texture &environment);
+
+    // Adds the sky light of the G-buffer's surfaces to the bound framebuffer (diffuse to colour
+    // output 0, specular to 1); the caller sets additive blending.
+    void render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj);
+
+    // The precompute, step by step.
+    void beginCapture();
+    void renderIrradiance(const Texture &environment);
+    void renderPrefilter(const Texture &environment);
+    void renderBrdfTable();
+    void endCapture();
+
+    // Column-major 4x4 matrices of the cube-face captures.
+    using Matrix = std::array<float, 16>;
+    static Matrix captureProjection();
+    static std::array<Matrix, 6> captureViews();
+
     Texture brdfLut;
     Texture prefilterMap;
     Texture irradianceMap;
@@ -30,5 +52,21 @@ public:
     Shader prefilterShader;
     Shader brdfShader;
     Shader skyLightShader;
-    GLuint fullscreenVao = 0;
+    std::uint32_t fullscreenVao = 0; // the renderer's; not owned
+
+private:
+    void drawFaces(Shader &shader, std::uint32_t target, std::int32_t level);
+
+    // Valid between beginCapture() and endCapture().
+    std::uint32_t m_captureFbo = 0;
+    std::uint32_t m_captureRbo = 0;
+    Matrix m_projection{};
+    std::array<Matrix, 6> m_views{};
+    std::array<std::int32_t, 4> m_savedViewport{};
+    std::int32_t m_savedDrawFbo = 0;
+    std::int32_t m_savedReadFbo = 0;
+    std::int32_t m_savedProgram = 0;
+    std::int32_t m_savedVao = 0;
+    std::int32_t m_savedCullFace = 0;
+    std::int32_t m_savedDepthFunc = 0;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <glad/gl.h>
+
 #include "gpu/Texture.h"
 #include "renderer/SkyLight.h"
 #include "texcontainer/TextureData.h"
 
 #include <QString>
+
+#include <vector>
 
 // The renderer's image-based-lighting precompute run on an environment file outside the scene:
 // the environment loaded as the renderer loads its own, the global state the renderer's set-up
@@ -23,6 +27,12 @@ public:
     // SkyLight::create on the loaded environment (the first precompute included); false when a
     // texture or program failed (logged).
     bool create();
+    struct PassTime {
+        const char *pass;
+        double milliseconds;
+    };
+    // SkyLight::precompute again, pass by pass, each timed with glFinish.
+    std::vector<PassTime> precomputeTimed();
 
     // The maps as OpenGL holds them, every face and level, first row = the texture's row 0.
     texcontainer::TextureData irradiance() const;

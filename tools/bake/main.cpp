@@ -13,12 +13,9 @@
 
 namespace {
 
-// glFinish'ed time of one step, printed as its progress line.
-template <typename Step>
-void timed(const char *what, Step &&step)
+void printTime(const char *step, double milliseconds)
 {
-    const double ms = finishedMilliseconds(step);
-    ToolCommandLine::progress(QString("%1: %2 ms").arg(what).arg(ms, 0, 'f', 1));
+    ToolCommandLine::progress(QString("%1: %2 ms").arg(step).arg(milliseconds, 0, 'f', 1));
 }
 
 } // namespace
@@ -63,11 +60,13 @@ int main(int argc, char *argv[])
                                   .arg(input).arg(size).arg(levels).arg(texcontainer::formatName(bake.environment.format)));
 
     bool created = false;
-    timed("set-up (textures, programs, first precompute)", [&] { created = bake.create(); });
+    printTime("set-up (textures, programs, first precompute)", finishedMilliseconds([&] { created = bake.create(); }));
     if (!created)
         return cli.fail("the lighting set-up failed (the log above says why)");
-    // SkyLight has no per-pass entry points: the three passes are timed together.
-    timed("precompute (irradiance, prefilter and BRDF passes together)", [&] { bake.skyLight.precompute(bake.environment); });
+    // The first precompute also compiles the draws' shader variants; the second shows what a
+    // precompute costs, pass by pass, and gives the same maps.
+    for (const LightingBake::PassTime &time : bake.precomputeTimed())
+        printTime(time.pass, time.milliseconds);
 
     const struct {
         const char *name;

@@ -1,0 +1,236 @@
+#include "renderer/SkyLight.h"
+
+#include "renderer/GBuffer.h"
+#include "renderer/UnitCube.h"
+
+#include <glad/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr GLsizei kPrefilterSize = 512;
+constexpr GLsizei kIrradianceSize = 128;
+constexpr GLsizei kBrdfSize = 512;
+constexpr int kPrefilterLevels = 5; // of six: level 5 stays unwritten
+
+SkyLight::Matrix toMatrix(const glm::mat4 &m)
+{
+    SkyLight::Matrix out;
+    std::copy_n(glm::value_ptr(m), 16, out.begin());
+    return out;
+}
+
+void clampCubeMapEdges()
+{
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+} // namespace
+
+bool SkyLight::create(const Texture &environment, std::uint32_t vao)
+{
+    glFinish();
+    fullscreenVao = vao;
+
+    // Each createDynamic leaves its texture bound, so the wrap modes go straight to it.
+    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, 6, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
+                                    texcontainer::TARGET_CUBE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, true))
+        return false;
+    clampCubeMapEdges();
+    if (!irradianceMap.createDynamic(kIrradianceSize, kIrradianceSize, 1, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
+                                     texcontainer::TARGET_CUBE, GL_LINEAR, GL_LINEAR, 0.0f, false))
+        return false;
+    clampCubeMapEdges();
+    if (!brdfLut.createDynamic(kBrdfSize, kBrdfSize, 1, texcontainer::FORMAT_RG16_SFLOAT_PACK16,
+                               texcontainer::TARGET_2D, GL_LINEAR, GL_LINEAR, 0.0f, false))
+        return false;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    if (!irradianceShader.create("data/shaders/cubemap.vert", "data/shaders/irradiance.frag"))
+        return false;
+    if (!prefilterShader.create("data/shaders/cubemap.vert", "data/shaders/prefilter.frag"))
+        return false;
+    if (!brdfShader.create("data/shaders/postfx.vert", "data/shaders/brdf.frag"))
+        return false;
+    if (!skyLightShader.create("data/shaders/postfx.vert", "data/shaders/skylight.frag"))
+        return false;
+
+    return precompute(environment);
+}
+
+bool SkyLight::precompute(const Texture &environment)
+{
+    beginCapture();
+    renderIrradiance(environment);
+    renderPrefilter(environment);
+    renderBrdfTable();
+    endCapture();
+    return true;
+}
+
+SkyLight::Matrix SkyLight::captureProjection()
+{
+    return toMatrix(glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f));
+}
+
+std::array<SkyLight::Matrix, 6> SkyLight::captureViews()
+{
+    // In the order of the face targets +X, -X, +Y, -Y, +Z, -Z, with OpenGL's cube-map up vectors.
+    const glm::vec3 eye(0.0f);
+    return {toMatrix(glm::lookAt(eye, glm::vec3(1, 0, 0), glm::vec3(0, -1, 0))),
+            toMatrix(glm::lookAt(eye, glm::vec3(-1, 0, 0), glm::vec3(0, -1, 0))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, -1, 0), glm::vec3(0, 0, -1))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, 0, 1), glm::vec3(0, -1, 0))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0)))};
+}
+
+void SkyLight::beginCapture()
+{
+    glFinish();
+
+    glGetIntegerv(GL_VIEWPORT, m_savedViewport.data());
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_savedDrawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_savedReadFbo);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &m_savedProgram);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_savedVao);
+    glGetIntegerv(GL_CULL_FACE_MODE, &m_savedCullFace);
+    glGetIntegerv(GL_DEPTH_FUNC, &m_savedDepthFunc);
+
+    // Colour attachment 0 changes with every draw; the depth renderbuffer follows its size.
+    glGenFramebuffers(1, &m_captureFbo);
+    glGenRenderbuffers(1, &m_captureRbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kPrefilterSize, kPrefilterSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_captureRbo);
+
+    m_projection = captureProjection();
+    m_views = captureViews();
+}
+
+void SkyLight::drawFaces(Shader &shader, std::uint32_t target, std::int32_t level)
+{
+    for (int face = 0; face < 6; ++face) {
+        shader.setMat4("view", m_views[std::size_t(face)].data());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                               target, level);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawCube();
+    }
+}
+
+void SkyLight::renderIrradiance(const Texture &environment)
+{
+    glUseProgram(irradianceShader.program);
+    irradianceShader.setInt("environmentMap", 0);
+    irradianceShader.setMat4("projection", m_projection.data());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+
+    // The eye sits inside the cube, so its inner (back) faces are the ones to draw.
+    glViewport(0, 0, kIrradianceSize, kIrradianceSize);
+    glCullFace(GL_FRONT);
+    glDepthFunc(GL_LEQUAL);
+
+    drawFaces(irradianceShader, irradianceMap.id, 0);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SkyLight::renderPrefilter(const Texture &environment)
+{
+    glUseProgram(prefilterShader.program);
+    prefilterShader.setInt("environmentMap", 0);
+    prefilterShader.setMat4("projection", m_projection.data());
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+
+    // Cull face and depth function stay as the irradiance pass set them.
+    for (int level = 0; level < kPrefilterLevels; ++level) {
+        const auto size = GLsizei(kPrefilterSize * std::pow(0.5, level));
+        glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+        glViewport(0, 0, size, size);
+        prefilterShader.setFloat("roughness", float(level) * 0.25f);
+        drawFaces(prefilterShader, prefilterMap.id, level);
+    }
+}
+
+void SkyLight::renderBrdfTable()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kBrdfSize, kBrdfSize);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, brdfLut.id, 0);
+
+    // The full-screen triangle faces the viewer: back faces culled again, plain depth test.
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LESS);
+    glViewport(0, 0, kBrdfSize, kBrdfSize);
+
+    glUseProgram(brdfShader.program);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SkyLight::endCapture()
+{
+    // render() relies on these units and does not set them again.
+    glUseProgram(skyLightShader.program);
+    skyLightShader.setInt("aldebo", 0);
+    skyLightShader.setInt("normal", 1);
+    skyLightShader.setInt("matInfo", 2);
+    skyLightShader.setInt("depth", 3);
+    skyLightShader.setInt("BRDFTexture", 4);
+    skyLightShader.setInt("prefilterCubemap", 5);
+    skyLightShader.setInt("irradianceCubemap", 6);
+
+    glViewport(m_savedViewport[0], m_savedViewport[1], m_savedViewport[2], m_savedViewport[3]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(m_savedDrawFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(m_savedReadFbo));
+    glUseProgram(GLuint(m_savedProgram));
+    glBindVertexArray(GLuint(m_savedVao));
+    glCullFace(GLenum(m_savedCullFace));
+    glDepthFunc(GLenum(m_savedDepthFunc));
+
+    glDeleteFramebuffers(1, &m_captureFbo);
+    glDeleteRenderbuffers(1, &m_captureRbo);
+    m_captureFbo = 0;
+    m_captureRbo = 0;
+}
+
+void SkyLight::render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj)
+{
+    glUseProgram(skyLightShader.program);
+    skyLightShader.setVec3("camPos", camPos);
+    skyLightShader.setMat4("invViewProj", invViewProj);
+
+    const GLuint planes[] = {gBuffer.albedo.id, gBuffer.normal.id, gBuffer.matInfo.id, gBuffer.depth.id, brdfLut.id};
+    for (GLenum unit = 0; unit < 5; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, planes[unit]);
+    }
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, irradianceMap.id);
+
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
