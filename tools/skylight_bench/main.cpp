@@ -99,13 +99,7 @@ struct Floor {
         const auto faces = [&](GLuint target, int level, int size) {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
             glViewport(0, 0, size, size);
-            for (int face = 0; face < 6; ++face) {
-                cube.setMat4("view", views[std::size_t(face)].data());
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
-                                       target, level);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                drawCube();
-            }
+            SkyLight::drawCaptureFaces(cube, views, target, level);
         };
         faces(sky.irradianceMap.id, 0, 128);
         for (int level = 0; level < 5; ++level)
