@@ -116,10 +116,11 @@ void SkyLight::beginCapture()
     m_views = captureViews();
 }
 
-void SkyLight::drawFaces(Shader &shader, std::uint32_t target, std::int32_t level)
+void SkyLight::drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
+                                std::int32_t level)
 {
     for (int face = 0; face < 6; ++face) {
-        shader.setMat4("view", m_views[std::size_t(face)].data());
+        shader.setMat4("view", views[std::size_t(face)].data());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
                                target, level);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -145,7 +146,7 @@ void SkyLight::renderIrradiance(const Texture &environment)
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
 
-    drawFaces(irradianceShader, irradianceMap.id, 0);
+    drawCaptureFaces(irradianceShader, m_views, irradianceMap.id, 0);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -167,7 +168,7 @@ void SkyLight::renderPrefilter(const Texture &environment)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
         glViewport(0, 0, size, size);
         prefilterShader.setFloat("roughness", float(level) * 0.25f);
-        drawFaces(prefilterShader, prefilterMap.id, level);
+        drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, level);
     }
 }
 

@@ -44,6 +44,10 @@ public:
     using Matrix = std::array<float, 16>;
     static Matrix captureProjection();
     static std::array<Matrix, 6> captureViews();
+    // Draws the cube once per face of level `level` of cube map `target`, each into colour
+    // attachment 0 of the bound framebuffer with the face's view set on `shader` (current).
+    static void drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
+                                 std::int32_t level);
 
     Texture brdfLut;
     Texture prefilterMap;
@@ -55,8 +59,6 @@ public:
     std::uint32_t fullscreenVao = 0; // the renderer's; not owned
 
 private:
-    void drawFaces(Shader &shader, std::uint32_t target, std::int32_t level);
-
     // Valid between beginCapture() and endCapture().
     std::uint32_t m_captureFbo = 0;
     std::uint32_t m_captureRbo = 0;
