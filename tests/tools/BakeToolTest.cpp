@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -58,15 +59,16 @@ protected:
     static inline ToolRun run;
 };
 
-TEST_F(BakeTool, PrintsATimeForEveryStep)
+TEST_F(BakeTool, PrintsATimeForEveryPassAndEveryFileWritten)
 {
-    for (const char *step : {"set-up", "precompute"})
-        EXPECT_NE(run.out.find(std::string(step)), std::string::npos) << run.out;
+    for (const char *step : {"set-up \\(textures, programs, first precompute\\)", "irradiance pass", "prefilter pass",
+                             "BRDF table pass"})
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(std::string("(^|\n)") + step + ": [0-9]+\\.[0-9] ms\n")))
+            << step << " missing in\n" << run.out;
     for (const char *file : {"irradiance.ktx", "prefilter.ktx", "brdf.ktx"})
         EXPECT_NE(run.out.find(std::string("wrote ") + dir->filePath("maps/constant/").toStdString() + file),
                   std::string::npos)
             << run.out;
-    EXPECT_NE(run.out.find(" ms\n"), std::string::npos) << run.out;
 }
 
 // A constant environment of radiance L gives L in every texel of the irradiance map (cosine-weighted

@@ -1,6 +1,5 @@
 #include "LightingBake.h"
 
-#include "Timing.h"
 
 #include "texcontainer/Loader.h"
 
@@ -70,18 +69,6 @@ bool LightingBake::create()
     glGenVertexArrays(1, &fullscreenVao);
     glBindVertexArray(fullscreenVao);
     return skyLight.create(environment, fullscreenVao);
-}
-
-std::vector<LightingBake::PassTime> LightingBake::precomputeTimed()
-{
-    // The steps SkyLight::precompute takes, in its order.
-    skyLight.beginCapture();
-    std::vector<PassTime> times;
-    times.push_back({"irradiance pass", finishedMilliseconds([&] { skyLight.renderIrradiance(environment); })});
-    times.push_back({"prefilter pass", finishedMilliseconds([&] { skyLight.renderPrefilter(environment); })});
-    times.push_back({"BRDF table pass", finishedMilliseconds([&] { skyLight.renderBrdfTable(); })});
-    skyLight.endCapture();
-    return times;
 }
 
 TextureData LightingBake::irradiance() const

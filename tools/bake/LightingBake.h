@@ -8,8 +8,6 @@
 
 #include <QString>
 
-#include <vector>
-
 // The renderer's image-based-lighting precompute run on an environment file outside the scene:
 // the environment loaded as the renderer loads its own, the global state the renderer's set-up
 // switches on, a vertex array for the full-screen triangle, and the real SkyLight. Its maps are
@@ -27,12 +25,6 @@ public:
     // SkyLight::create on the loaded environment (the first precompute included); false when a
     // texture or program failed (logged).
     bool create();
-    struct PassTime {
-        const char *pass;
-        double milliseconds;
-    };
-    // SkyLight::precompute again, pass by pass, each timed with glFinish.
-    std::vector<PassTime> precomputeTimed();
 
     // The maps as OpenGL holds them, every face and level, first row = the texture's row 0.
     texcontainer::TextureData irradiance() const;

@@ -2,6 +2,7 @@
 // cube-map file and writes the three maps the GPU made, as KTX files.
 #include "HeadlessSession.h"
 #include "LightingBake.h"
+#include "PrecomputePasses.h"
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
@@ -65,8 +66,10 @@ int main(int argc, char *argv[])
         return cli.fail("the lighting set-up failed (the log above says why)");
     // The first precompute also compiles the draws' shader variants; the second shows what a
     // precompute costs, pass by pass, and gives the same maps.
-    for (const LightingBake::PassTime &time : bake.precomputeTimed())
-        printTime(time.pass, time.milliseconds);
+    const PrecomputePasses passes = timePrecomputePasses(bake.skyLight, bake.environment);
+    printTime("irradiance pass", passes.irradiance);
+    printTime("prefilter pass", passes.prefilter);
+    printTime("BRDF table pass", passes.brdfTable);
 
     const struct {
         const char *name;

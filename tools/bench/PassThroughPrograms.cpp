@@ -11,9 +11,7 @@ PassThroughPrograms::~PassThroughPrograms()
 bool PassThroughPrograms::create()
 {
     return geometry.create("data/shaders/bench/geometry.vert", "data/shaders/bench/geometry.frag")
-        && fullscreen.create("data/shaders/postfx.vert", "data/shaders/bench/copy.frag")
-        && cubeCopy.create("data/shaders/cubemap.vert", "data/shaders/bench/cube_copy.frag")
-        && tableCopy.create("data/shaders/postfx.vert", "data/shaders/bench/table_copy.frag");
+        && fullscreen.create("data/shaders/postfx.vert", "data/shaders/bench/copy.frag");
 }
 
 void PassThroughPrograms::replace(Shader &shader, const Shader &with)
@@ -42,14 +40,6 @@ void PassThroughPrograms::swapIn(Renderer &r)
         if (!seen)
             replace(*shader, geometry);
     }
-}
-
-void PassThroughPrograms::swapIn(SkyLight &skyLight)
-{
-    restore();
-    replace(skyLight.irradianceShader, cubeCopy);
-    replace(skyLight.prefilterShader, cubeCopy);
-    replace(skyLight.brdfShader, tableCopy);
 }
 
 void PassThroughPrograms::restore()

@@ -7,12 +7,10 @@
 #include <vector>
 
 class Renderer;
-class SkyLight;
 
-// The benchmark's floors: every program of a frame, or of the lighting precompute, replaced by one
-// that does the least its pass can do (the geometry pass transforms and writes constants, every
-// other pass reads one texel of its input and writes it). Swapping programs in and out keeps the
-// same renderer, targets, draws and state.
+// The benchmark's floor: every program of a frame replaced by one that does the least its pass can
+// do (the geometry pass transforms and writes constants, every full-screen pass reads one texel and
+// writes it). Swapping programs in and out keeps the same renderer, targets, draws and state.
 class PassThroughPrograms {
 public:
     PassThroughPrograms() = default;
@@ -22,10 +20,9 @@ public:
 
     // Builds the programs from data/shaders/bench; false when one fails (Shader logs why).
     bool create();
-    // Puts the pass-through programs in place of the frame's (or the precompute's); restore()
-    // undoes it. The renderer must not be destroyed while swapped.
+    // Puts the pass-through programs in place of the renderer's; restore() undoes it. The renderer
+    // must not be destroyed while swapped.
     void swapIn(Renderer &renderer);
-    void swapIn(SkyLight &skyLight);
     void restore();
 
 private:
@@ -38,7 +35,5 @@ private:
 
     Shader geometry;
     Shader fullscreen;
-    Shader cubeCopy;
-    Shader tableCopy;
     std::vector<Saved> saved;
 };

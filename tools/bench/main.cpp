@@ -5,6 +5,8 @@
 
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
+#include "PrecomputeFloor.h"
+#include "PrecomputePasses.h"
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
@@ -128,18 +130,22 @@ int main(int argc, char *argv[])
     }
 
     // Both environments, every run of either counted: the figure is what a switch costs.
+    PrecomputeFloor precomputeFloor;
+    if (!precomputeFloor.create())
+        return cli.fail("the precompute floor's programs failed to build (the log above says why)");
     SkyLight &skyLight = capture.renderer.skyLight;
     Samples precompute;
     for (std::size_t e = 0; e < capture.renderer.environmentMaps.size(); ++e) {
         const Texture &environment = capture.renderer.environmentMaps[e];
         Samples one;
-        alternate(*precomputes, one, [&] { skyLight.precompute(environment); }, [&] {
-            floor.swapIn(skyLight);
-            skyLight.precompute(environment);
-            floor.restore();
-        });
-        ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms")
-                                      .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1));
+        alternate(*precomputes, one, [&] { skyLight.precompute(environment); },
+                  [&] { precomputeFloor.run(skyLight, environment, capture.renderer.fullscreenVao); });
+        const PrecomputePasses passes = timePrecomputePasses(skyLight, environment);
+        ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms (one run by pass: "
+                                          "irradiance %4 ms, prefilter %5 ms, BRDF table %6 ms)")
+                                      .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1)
+                                      .arg(passes.irradiance, 0, 'f', 1).arg(passes.prefilter, 0, 'f', 1)
+                                      .arg(passes.brdfTable, 0, 'f', 1));
         precompute.real.insert(precompute.real.end(), one.real.begin(), one.real.end());
         precompute.floor.insert(precompute.floor.end(), one.floor.begin(), one.floor.end());
     }
