@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <regex>
 
 namespace {
 
@@ -61,10 +60,14 @@ protected:
 
 TEST_F(BakeTool, PrintsATimeForEveryPassAndEveryFileWritten)
 {
-    for (const char *step : {"set-up \\(textures, programs, first precompute\\)", "irradiance pass", "prefilter pass",
-                             "BRDF table pass"})
-        EXPECT_TRUE(std::regex_search(run.out, std::regex(std::string("(^|\n)") + step + ": [0-9]+\\.[0-9] ms\n")))
-            << step << " missing in\n" << run.out;
+    for (const char *step :
+         {"set-up (textures, programs, first precompute)", "irradiance pass", "prefilter pass", "BRDF table pass"}) {
+        const std::string time = run.value(step);
+        std::size_t digits = 0;
+        EXPECT_TRUE(time.size() > 3 && time.compare(time.size() - 3, 3, " ms") == 0 && std::stod(time, &digits) > 0.0
+                    && digits == time.size() - 3)
+            << step << " has no time in\n" << run.out;
+    }
     for (const char *file : {"irradiance.ktx", "prefilter.ktx", "brdf.ktx"})
         EXPECT_NE(run.out.find(std::string("wrote ") + dir->filePath("maps/constant/").toStdString() + file),
                   std::string::npos)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 
 namespace {
 
@@ -16,13 +16,12 @@ TEST(BenchTool, ShortRunPrintsEveryFigure)
     for (const char *name : {"precompute_ms", "precompute_floor_ms", "precompute_ratio", "frame_1280x720_ms",
                              "frame_1280x720_floor_ms", "frame_1280x720_ratio", "frame_1920x1080_ms",
                              "frame_1920x1080_floor_ms", "frame_1920x1080_ratio", "first_frame_ms", "peak_rss_mb"}) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(run.out, match, std::regex(std::string("(^|\n)") + name + ": ([0-9.]+)\n")))
-            << name << " missing in\n" << run.out;
-        const double value = std::stod(match[2]);
-        EXPECT_TRUE(std::isfinite(value) && value > 0.0) << name << ": " << value;
+        const std::string text = run.value(name);
+        std::size_t digits = 0;
+        const double value = text.empty() ? 0.0 : std::stod(text, &digits);
+        EXPECT_TRUE(std::isfinite(value) && value > 0.0 && digits == text.size()) << name << " in\n" << run.out;
     }
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)threads: [1-9][0-9]*\n"))) << run.out;
+    EXPECT_GE(std::atoi(run.value("threads").c_str()), 1) << run.out;
 }
 
 } // namespace

@@ -18,6 +18,15 @@ std::vector<std::string> ToolRun::ownErrors(const std::string &tool) const
     return lines;
 }
 
+std::string ToolRun::value(const std::string &name) const
+{
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(name + ": ", 0) == 0)
+            return line.substr(name.size() + 2);
+    return {};
+}
+
 ToolRun runTool(const QString &tool, const QStringList &arguments)
 {
     QProcess process;

@@ -16,6 +16,8 @@ struct ToolRun {
 
     // The lines of stderr that the tool wrote itself ("vantorel-xxx: ..."), not the debug log.
     std::vector<std::string> ownErrors(const std::string &tool) const;
+    // The rest of the stdout line that starts with "name: "; empty when there is none.
+    std::string value(const std::string &name) const;
 };
 
 // Runs build/bin/<tool> with the arguments and waits for it (two minutes at most).
