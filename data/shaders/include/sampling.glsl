@@ -44,15 +44,32 @@ void tangentFrame(vec3 n, out vec3 t, out vec3 b)
     b = vec3(c, s + n.y * n.y * a, -n.y);
 }
 
-// Mip level of a cube map with level-0 faces of faceSize texels whose texel, at direction l,
-// covers solidAngle: a level-0 texel there spans 4 m^3 / faceSize^2 steradians, with m the
-// largest absolute component of the unit vector l.
-float footprintLod(float solidAngle, vec3 l, float faceSize)
+// Mip level of a cube map with level-0 faces of faceSize texels whose texel at a face centre
+// covers solidAngle. Elsewhere a level-0 texel spans 4 m^3 / faceSize^2 steradians, with m the
+// largest absolute component of the unit direction, which ringTaps adds per tap.
+float baseLod(float solidAngle, float faceSize)
 {
-    vec3 a = abs(l);
-    float m = max(a.x, max(a.y, a.z));
-    float texel = 4.0 * m * m * m / (faceSize * faceSize);
-    return 0.5 * log2(solidAngle / texel);
+    return 0.5 * log2(solidAngle * faceSize * faceSize / 4.0);
+}
+
+// Sum of `taps` reads evenly spaced on the ring at polar angle (sinTheta, cosTheta) around n,
+// turned by the golden angle per ring so that the rings' taps do not line up.
+vec3 ringTaps(samplerCube env, vec3 n, vec3 t, vec3 b, int ring, int taps, float sinTheta,
+              float cosTheta, float lod)
+{
+    float step = 2.0 * kPi / float(taps);
+    float phi = float(ring) * kGoldenAngle + 0.5 * step;
+    vec2 dir = vec2(cos(phi), sin(phi));
+    vec2 rotation = vec2(cos(step), sin(step));
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < taps; ++i) {
+        vec3 l = sinTheta * (dir.x * t + dir.y * b) + cosTheta * n;
+        vec3 a = abs(l);
+        float m = max(a.x, max(a.y, a.z));
+        sum += textureLod(env, l, lod - 1.5 * log2(m)).rgb;
+        dir = vec2(dir.x * rotation.x - dir.y * rotation.y, dir.x * rotation.y + dir.y * rotation.x);
+    }
+    return sum;
 }
 
 // Taps per ring so that a tap's cell is about as wide as the ring is deep.
@@ -81,13 +98,8 @@ vec3 filteredCosineLobe(samplerCube env, vec3 n, int rings, int maxTaps, float l
         float tapMass = mass / float(taps);
         // pdf = cos(theta) / pi per steradian.
         float solidAngle = tapMass * kPi / cosTheta;
-        float phase = float(k) * kGoldenAngle;
-        vec3 ring = vec3(0.0);
-        for (int i = 0; i < taps; ++i) {
-            float phi = phase + 2.0 * kPi * (float(i) + 0.5) / float(taps);
-            vec3 l = normalize(sinTheta * (cos(phi) * t + sin(phi) * b) + cosTheta * n);
-            ring += textureLod(env, l, footprintLod(solidAngle, l, faceSize) + lodBias).rgb;
-        }
+        vec3 ring = ringTaps(env, n, t, b, k, taps, sinTheta, cosTheta,
+                             baseLod(solidAngle, faceSize) + lodBias);
         sum += ring * tapMass;
     }
     return sum;
@@ -122,13 +134,8 @@ vec3 filteredGgxLobe(samplerCube env, vec3 n, float alpha, int rings, int maxTap
         float tapMass = mass / float(taps);
         // pdf of l = D(h) / 4 per steradian when n = v.
         float solidAngle = 4.0 * tapMass / distributionGgx(cosH, alpha);
-        float phase = float(k) * kGoldenAngle;
-        vec3 ring = vec3(0.0);
-        for (int i = 0; i < taps; ++i) {
-            float phi = phase + 2.0 * kPi * (float(i) + 0.5) / float(taps);
-            vec3 l = normalize(sinL * (cos(phi) * t + sin(phi) * b) + NoL * n);
-            ring += textureLod(env, l, footprintLod(solidAngle, l, faceSize) + lodBias).rgb;
-        }
+        vec3 ring = ringTaps(env, n, t, b, k, taps, sinL, NoL,
+                             baseLod(solidAngle, faceSize) + lodBias);
         sum += ring * (tapMass * NoL);
         weight += float(taps) * tapMass * NoL;
     }
