@@ -25,7 +25,7 @@ public:
     glm::vec3 moonDirection() const { return moon; }
 
 private:
-    glm::vec3 skyGlow(glm::vec3 direction) const; // gradient, town glow, Milky Way
+    glm::vec3 skyGlow(glm::vec3 direction, bool milkyWay) const; // gradient, town glow, halo, Milky Way
     glm::vec3 moonDisk(glm::vec3 direction) const;
 
     glm::vec3 moon;

@@ -38,7 +38,7 @@ SurfacePoint hammeredGold(glm::vec3 p)
 SurfacePoint rustedIron(glm::vec3 p)
 {
     // Rust grows in patches and runs downwards (+z) in streaks below them.
-    const glm::vec3 warp(fbm(p * 2.0f, 3, 411u), fbm(p * 2.0f + glm::vec3(7.3f), 3, 412u), 0.0f);
+    const glm::vec3 warp(fbm(p * 2.0f, 2, 411u), fbm(p * 2.0f + glm::vec3(7.3f), 2, 412u), 0.0f);
     const float patches = fbm(p * 2.4f + warp * 0.6f, 5, 413u);
     const float streaks = fbm(glm::vec3(p.x * 14.0f, p.y * 14.0f, p.z * 1.6f), 4, 414u);
     const float below = smoothstep(-0.6f, 0.6f, p.z);
