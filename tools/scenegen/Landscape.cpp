@@ -191,6 +191,18 @@ float Landscape::skyline(float az) const
     return std::max({treeSkyline[i], nearHills.at(nearHills.top, az), farHills.at(farHills.top, az)});
 }
 
+int Landscape::samplesFor(glm::vec3 d, float texel, glm::vec3 light, float lightRadius) const
+{
+    if (std::acos(std::clamp(glm::dot(d, light), -1.0f, 1.0f)) < lightRadius + 3.0f * texel)
+        return 5;
+    const float el = elevation(d);
+    if (el > highest + 2.0f * texel)
+        return 1;
+    if (el > -1.0f * kDegree && el < skyline(azimuth(d)) + 2.0f * texel)
+        return 3;
+    return el < 0.0f ? 2 : 1;
+}
+
 LandscapeSample Landscape::sample(glm::vec3 dir) const
 {
     const float az = azimuth(dir);

@@ -112,14 +112,7 @@ glm::vec3 NightEnvironment::radiance(glm::vec3 d) const
 
 int NightEnvironment::samples(glm::vec3 d, float texel) const
 {
-    if (angleBetween(d, moon) < kMoonAngularRadius + 3.0f * texel)
-        return 5;
-    const float el = Landscape::elevation(d);
-    if (el > land.maxSkyline() + 2.0f * texel)
-        return 1;
-    if (el > -1.0f * kDegree && el < land.skyline(Landscape::azimuth(d)) + 2.0f * texel)
-        return 3;
-    return el < 0.0f ? 2 : 1;
+    return land.samplesFor(d, texel, moon, kMoonAngularRadius);
 }
 
 void NightEnvironment::addPointLights(HdrCubeMap &map) const
