@@ -14,7 +14,7 @@ class ParkEnvironment {
 public:
     static constexpr float kSunRadiance = 3000.0f;       // disk centre, relative units
     static constexpr float kSunAngularRadius = 0.0096f;   // radians (0.55 degrees)
-    static constexpr float kZenithLuminance = 0.9f;
+    static constexpr float kZenithLuminance = 0.45f;
 
     // faceSize sets the ground footprint of a texel, which limits the meadow's detail.
     explicit ParkEnvironment(int faceSize);
