@@ -200,7 +200,9 @@ int Landscape::samplesFor(glm::vec3 d, float texel, glm::vec3 light, float light
         return 1;
     if (el > -1.0f * kDegree && el < skyline(azimuth(d)) + 2.0f * texel)
         return 3;
-    return el < 0.0f ? 2 : 1;
+    // Towards the horizon the ground's detail shrinks to a texel; further down the meadow drops
+    // what a texel cannot hold, so one sample suffices.
+    return el < 0.0f && el > -8.0f * kDegree ? 2 : 1;
 }
 
 LandscapeSample Landscape::sample(glm::vec3 dir) const

@@ -37,7 +37,7 @@ public:
     // The highest skyline elevation anywhere.
     float maxSkyline() const { return highest; }
     // Samples per axis for an environment texel: many over a light's disk and along the skyline,
-    // a few on the ground, one in the open sky.
+    // a few on the distant ground, one in the open sky and on the near ground.
     int samplesFor(glm::vec3 direction, float texelAngle, glm::vec3 light, float lightRadius) const;
 
     static float azimuth(glm::vec3 direction);
