@@ -30,6 +30,8 @@ public:
     static constexpr float kEyeHeight = 1.7f;
 
     explicit Landscape(uint32_t seed);
+    Landscape(const Landscape &) = delete;
+    Landscape &operator=(const Landscape &) = delete;
 
     LandscapeSample sample(glm::vec3 direction) const;
     // Elevation (radians) of the skyline: the top of whatever stands at this azimuth.

@@ -17,6 +17,8 @@ public:
     static constexpr float kMoonAngularRadius = 0.014f;  // radians (0.8 degrees, enlarged for the view)
 
     explicit NightEnvironment(int faceSize);
+    NightEnvironment(const NightEnvironment &) = delete;
+    NightEnvironment &operator=(const NightEnvironment &) = delete;
 
     glm::vec3 radiance(glm::vec3 direction) const;
     int samples(glm::vec3 direction, float texelAngle) const;

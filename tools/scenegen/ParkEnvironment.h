@@ -18,6 +18,8 @@ public:
 
     // faceSize sets the ground footprint of a texel, which limits the meadow's detail.
     explicit ParkEnvironment(int faceSize);
+    ParkEnvironment(const ParkEnvironment &) = delete;
+    ParkEnvironment &operator=(const ParkEnvironment &) = delete;
 
     glm::vec3 radiance(glm::vec3 direction) const;
     int samples(glm::vec3 direction, float texelAngle) const;
