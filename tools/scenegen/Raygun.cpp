@@ -253,9 +253,10 @@ SurfacePoint paint(glm::vec3 colour, glm::vec2 ab, float edge, bool convex, uint
     // Chipped to bare steel along convex edges, in ragged patches.
     const float ragged = fbm(ab * 3.5f, 4, seed + 1u);
     const float chip = convex ? smoothstep(0.05f + 0.1f * ragged, 0.01f + 0.05f * ragged, edge) * smoothstep(0.05f, 0.3f, ragged) : 0.0f;
-    const float scratch = smoothstep(0.97f, 1.0f, tri(ab.x * 2.3f + ab.y * 0.7f + 1.5f * fbm(ab * 0.8f, 2, seed + 2u))) *
-                          smoothstep(0.2f, 0.5f, fbm(ab * 0.6f, 2, seed + 3u));
-    const float bare = std::max(chip, scratch);
+    // Sparse fine scratches: long thin lines that come and go, showing some of the metal.
+    const float scratch = smoothstep(0.988f, 1.0f, tri(ab.x * 2.3f + ab.y * 0.7f + 1.5f * fbm(ab * 0.8f, 2, seed + 2u))) *
+                          smoothstep(0.35f, 0.6f, fbm(ab * 0.35f, 2, seed + 3u));
+    const float bare = std::max(chip, 0.6f * scratch);
     s.albedo = mix(s.albedo, kSteel * 0.9f, bare);
     s.metallic = bare;
     s.roughness = s.roughness + (0.35f - s.roughness) * bare;
