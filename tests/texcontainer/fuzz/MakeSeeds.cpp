@@ -61,6 +61,23 @@ std::vector<std::uint8_t> bigEndianKtx(std::vector<std::uint8_t> bytes)
     return bytes;
 }
 
+// A 3x3 RGB8 texture laid out as the KTX 1.1 standard asks: rows padded to 4 bytes, imageSize
+// counting them (our writer packs rows tightly instead).
+std::vector<std::uint8_t> paddedRowsKtx()
+{
+    TextureData t(TARGET_2D, FORMAT_RGB8_UNORM_PACK8, {3, 3, 1}, 1, 1, 1);
+    std::vector<std::uint8_t> bytes = saveKtx(t);
+    bytes.resize(64);
+    const std::uint8_t level[] = {36, 0, 0, 0};
+    bytes.insert(bytes.end(), std::begin(level), std::end(level));
+    for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < 9; ++i)
+            bytes.push_back(std::uint8_t(row * 9 + i));
+        bytes.insert(bytes.end(), 3, 0);
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,5 +100,5 @@ int main(int argc, char** argv)
         if (blockSize(seed.format) == 2 && !write(base + "_be.ktx", bigEndianKtx(saveKtx(t))))
             return 1;
     }
-    return 0;
+    return write(dir + "/rgb8_padded_rows.ktx", paddedRowsKtx()) ? 0 : 1;
 }
