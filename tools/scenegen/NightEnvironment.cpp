@@ -48,7 +48,7 @@ glm::vec3 NightEnvironment::skyGlow(glm::vec3 d, bool milkyWay) const
     if (milkyWay && band > 0.01f && el > 0.0f) {
         const float clouds = 0.5f + 0.5f * fbm(d * 4.0f, 5, 301u);
         const float dust = smoothstep(0.05f, 0.35f, fbm(d * 7.0f + glm::vec3(3.1f), 4, 302u) + 0.6f * b / 0.13f);
-        c += glm::vec3(0.85f, 0.88f, 1.0f) * (0.014f * band * clouds * (1.0f - 0.75f * dust) * smoothstep(0.0f, 0.3f, el));
+        c += glm::vec3(0.85f, 0.88f, 1.0f) * (0.022f * band * clouds * (1.0f - 0.75f * dust) * smoothstep(0.0f, 0.3f, el));
     }
     // Halo around the moon.
     const float gamma = angleBetween(d, moon);
