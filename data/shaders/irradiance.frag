@@ -10,9 +10,9 @@ uniform samplerCube environmentMap;
 
 out vec4 fragColor;
 
-// 6 rings of up to 16 taps (80 in all), each read at the mip level its cell covers.
-const int kRings = 6;
-const int kMaxTapsPerRing = 16;
+// 8 rings of up to 20 taps (133 in all), each read at the mip level its cell covers.
+const int kRings = 8;
+const int kMaxTapsPerRing = 20;
 const float kLodBias = 0.0;
 
 void main()

@@ -19,14 +19,14 @@ out vec4 fragColor;
 const float kBaseSize = 512.0;
 
 // Per level 0..4: rings and most taps per ring of the GGX and of the cosine quadrature, and the
-// lod bias (a quarter level coarser than the cells keeps a small bright sun from overshooting).
-// Taps per level: 0, 54, 63, 63, 151; level 4 has only 32 x 32 texels a face, so it can afford
-// the most.
-const int kGgxRings[5] = int[5](0, 6, 6, 6, 0);
-const int kGgxTaps[5] = int[5](0, 12, 12, 12, 0);
+// lod bias (reading a little coarser than the cells keeps a small, very bright sun from showing
+// as a brighter spot than its true lobe). Taps per level: 1, 54, 110, 63, 151. Level 4 has only
+// 32 x 32 texels a face, so it affords the most; level 2 needs them most.
+const int kGgxRings[5] = int[5](0, 6, 8, 6, 0);
+const int kGgxTaps[5] = int[5](0, 12, 16, 12, 0);
 const int kCosineRings[5] = int[5](0, 0, 0, 0, 8);
 const int kCosineTaps[5] = int[5](0, 0, 0, 0, 24);
-const float kLodBias[5] = float[5](0.0, 0.25, 0.25, 0.25, 0.25);
+const float kLodBias[5] = float[5](0.0, 0.5, 0.5, 0.25, 0.25);
 
 void main()
 {

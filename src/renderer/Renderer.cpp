@@ -297,7 +297,7 @@ void Renderer::lightPass(const glm::mat4 &invViewProj)
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     glDepthFunc(GL_LEQUAL);
-    skyLight.render(gBuffer, camPos, invViewProj);
+    skyLight.render(gBuffer, glm::value_ptr(camPos), glm::value_ptr(invViewProj));
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
 }

@@ -1,201 +1,198 @@
 #include "renderer/SkyLight.h"
 
+#include "renderer/GBuffer.h"
 #include "renderer/UnitCube.h"
 
+#include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
-
-using namespace texcontainer;
 
 namespace {
 
-constexpr int kPrefilterSize = 512;
-constexpr int kPrefilterLevels = 6; // the precompute writes 0 to 4; level 4 holds roughness 1
-constexpr int kIrradianceSize = 128;
-constexpr int kBrdfSize = 512;
+constexpr GLsizei kPrefilterSize = 512;
+constexpr GLsizei kIrradianceSize = 128;
+constexpr GLsizei kBrdfSize = 512;
+constexpr int kPrefilterLevels = 5; // of six: level 5 stays unwritten
 
-void clampToEdge(GLenum target)
+SkyLight::Matrix toMatrix(const glm::mat4 &m)
 {
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (target == GL_TEXTURE_CUBE_MAP)
-        glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    SkyLight::Matrix out;
+    std::copy_n(glm::value_ptr(m), 16, out.begin());
+    return out;
 }
 
-// State the precompute changes, saved with glGetIntegerv and restored in this order.
-struct SavedState {
-    GLint viewport[4] = {};
-    GLint drawFramebuffer = 0;
-    GLint readFramebuffer = 0;
-    GLint program = 0;
-    GLint vertexArray = 0;
-    GLint cullFace = 0;
-    GLint depthFunc = 0;
-
-    SavedState()
-    {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-        glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    }
-
-    void restore() const
-    {
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-        glUseProgram(GLuint(program));
-        glBindVertexArray(GLuint(vertexArray));
-        glCullFace(GLenum(cullFace));
-        glDepthFunc(GLenum(depthFunc));
-    }
-};
+void clampCubeMapEdges()
+{
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
 
 } // namespace
 
-bool SkyLight::create(const Texture &environment, GLuint vao)
+bool SkyLight::create(const Texture &environment, std::uint32_t vao)
 {
     glFinish();
     fullscreenVao = vao;
 
-    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, kPrefilterLevels, FORMAT_RGBA16_SFLOAT_PACK16,
-                                    TARGET_CUBE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, true))
+    // Each createDynamic leaves its texture bound, so the wrap modes go straight to it.
+    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, 6, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
+                                    texcontainer::TARGET_CUBE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, true))
         return false;
-    clampToEdge(GL_TEXTURE_CUBE_MAP); // still bound after createDynamic
-    if (!irradianceMap.createDynamic(kIrradianceSize, kIrradianceSize, 1, FORMAT_RGBA16_SFLOAT_PACK16, TARGET_CUBE,
-                                     GL_LINEAR, GL_LINEAR, 0.0f, false))
+    clampCubeMapEdges();
+    if (!irradianceMap.createDynamic(kIrradianceSize, kIrradianceSize, 1, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
+                                     texcontainer::TARGET_CUBE, GL_LINEAR, GL_LINEAR, 0.0f, false))
         return false;
-    clampToEdge(GL_TEXTURE_CUBE_MAP);
-    if (!brdfLut.createDynamic(kBrdfSize, kBrdfSize, 1, FORMAT_RG16_SFLOAT_PACK16, TARGET_2D, GL_LINEAR, GL_LINEAR,
-                               0.0f, false))
+    clampCubeMapEdges();
+    if (!brdfLut.createDynamic(kBrdfSize, kBrdfSize, 1, texcontainer::FORMAT_RG16_SFLOAT_PACK16,
+                               texcontainer::TARGET_2D, GL_LINEAR, GL_LINEAR, 0.0f, false))
         return false;
-    clampToEdge(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    if (!irradianceShader.create("data/shaders/cubemap.vert", "data/shaders/irradiance.frag")
-        || !prefilterShader.create("data/shaders/cubemap.vert", "data/shaders/prefilter.frag")
-        || !brdfShader.create("data/shaders/postfx.vert", "data/shaders/brdf.frag")
-        || !skyLightShader.create("data/shaders/postfx.vert", "data/shaders/skylight.frag"))
+    if (!irradianceShader.create("data/shaders/cubemap.vert", "data/shaders/irradiance.frag"))
+        return false;
+    if (!prefilterShader.create("data/shaders/cubemap.vert", "data/shaders/prefilter.frag"))
+        return false;
+    if (!brdfShader.create("data/shaders/postfx.vert", "data/shaders/brdf.frag"))
+        return false;
+    if (!skyLightShader.create("data/shaders/postfx.vert", "data/shaders/skylight.frag"))
         return false;
 
     return precompute(environment);
 }
 
-glm::mat4 SkyLight::captureProjection()
+bool SkyLight::precompute(const Texture &environment)
 {
-    return glm::perspective(0.7853982f * 2.0f, 1.0f, 0.1f, 10.0f);
+    beginCapture();
+    renderIrradiance(environment);
+    renderPrefilter(environment);
+    renderBrdfTable();
+    endCapture();
+    return true;
 }
 
-std::array<glm::mat4, 6> SkyLight::captureViews()
+SkyLight::Matrix SkyLight::captureProjection()
 {
+    return toMatrix(glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f));
+}
+
+std::array<SkyLight::Matrix, 6> SkyLight::captureViews()
+{
+    // In the order of the face targets +X, -X, +Y, -Y, +Z, -Z, with OpenGL's cube-map up vectors.
     const glm::vec3 eye(0.0f);
-    return {
-        glm::lookAt(eye, glm::vec3(1, 0, 0), glm::vec3(0, -1, 0)),
-        glm::lookAt(eye, glm::vec3(-1, 0, 0), glm::vec3(0, -1, 0)),
-        glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)),
-        glm::lookAt(eye, glm::vec3(0, -1, 0), glm::vec3(0, 0, -1)),
-        glm::lookAt(eye, glm::vec3(0, 0, 1), glm::vec3(0, -1, 0)),
-        glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0)),
-    };
+    return {toMatrix(glm::lookAt(eye, glm::vec3(1, 0, 0), glm::vec3(0, -1, 0))),
+            toMatrix(glm::lookAt(eye, glm::vec3(-1, 0, 0), glm::vec3(0, -1, 0))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, -1, 0), glm::vec3(0, 0, -1))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, 0, 1), glm::vec3(0, -1, 0))),
+            toMatrix(glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0)))};
 }
 
-SkyLight::Capture SkyLight::beginCapture()
+void SkyLight::beginCapture()
 {
-    Capture capture;
-    glGenFramebuffers(1, &capture.framebuffer);
-    glGenRenderbuffers(1, &capture.renderbuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, capture.framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
+    glFinish();
+
+    glGetIntegerv(GL_VIEWPORT, m_savedViewport.data());
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_savedDrawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_savedReadFbo);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &m_savedProgram);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_savedVao);
+    glGetIntegerv(GL_CULL_FACE_MODE, &m_savedCullFace);
+    glGetIntegerv(GL_DEPTH_FUNC, &m_savedDepthFunc);
+
+    // Colour attachment 0 changes with every draw; the depth renderbuffer follows its size.
+    glGenFramebuffers(1, &m_captureFbo);
+    glGenRenderbuffers(1, &m_captureRbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kPrefilterSize, kPrefilterSize);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, capture.renderbuffer);
-    return capture;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_captureRbo);
+
+    m_projection = captureProjection();
+    m_views = captureViews();
 }
 
-void SkyLight::irradiancePass(const Capture &capture, const Texture &environment)
+void SkyLight::drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
+                                std::int32_t level)
 {
-    const glm::mat4 projection = captureProjection();
-    const std::array<glm::mat4, 6> views = captureViews();
-
-    glUseProgram(irradianceShader.program);
-    irradianceShader.setInt("environmentMap", 0);
-    irradianceShader.setMat4("projection", glm::value_ptr(projection));
-    glBindFramebuffer(GL_FRAMEBUFFER, capture.framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
-
-    // Seen from inside the cube: front faces culled, the far faces pass LEQUAL.
-    glViewport(0, 0, kIrradianceSize, kIrradianceSize);
-    glCullFace(GL_FRONT);
-    glDepthFunc(GL_LEQUAL);
     for (int face = 0; face < 6; ++face) {
-        irradianceShader.setMat4("view", glm::value_ptr(views[std::size_t(face)]));
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
-                               irradianceMap.id, 0);
+        shader.setMat4("view", views[std::size_t(face)].data());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                               target, level);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawCube();
     }
+}
+
+void SkyLight::renderIrradiance(const Texture &environment)
+{
+    glUseProgram(irradianceShader.program);
+    irradianceShader.setInt("environmentMap", 0);
+    irradianceShader.setMat4("projection", m_projection.data());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+
+    // The eye sits inside the cube, so its inner (back) faces are the ones to draw.
+    glViewport(0, 0, kIrradianceSize, kIrradianceSize);
+    glCullFace(GL_FRONT);
+    glDepthFunc(GL_LEQUAL);
+
+    drawCaptureFaces(irradianceShader, m_views, irradianceMap.id, 0);
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SkyLight::prefilterPass(const Capture &capture, const Texture &environment)
+void SkyLight::renderPrefilter(const Texture &environment)
 {
-    const glm::mat4 projection = captureProjection();
-    const std::array<glm::mat4, 6> views = captureViews();
-
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
-    prefilterShader.setMat4("projection", glm::value_ptr(projection));
+    prefilterShader.setMat4("projection", m_projection.data());
+
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
-    glBindFramebuffer(GL_FRAMEBUFFER, capture.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
 
-    for (int level = 0; level < 5; ++level) {
-        const int size = int(kPrefilterSize * std::pow(0.5, level));
-        glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
+    // Cull face and depth function stay as the irradiance pass set them.
+    for (int level = 0; level < kPrefilterLevels; ++level) {
+        const auto size = GLsizei(kPrefilterSize * std::pow(0.5, level));
+        glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
         glViewport(0, 0, size, size);
         prefilterShader.setFloat("roughness", float(level) * 0.25f);
-        for (int face = 0; face < 6; ++face) {
-            prefilterShader.setMat4("view", glm::value_ptr(views[std::size_t(face)]));
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
-                                   prefilterMap.id, level);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            drawCube();
-        }
+        drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, level);
     }
 }
 
-void SkyLight::brdfPass(const Capture &capture)
+void SkyLight::renderBrdfTable()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, capture.framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, capture.renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kBrdfSize, kBrdfSize);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, brdfLut.id, 0);
+
+    // The full-screen triangle faces the viewer: back faces culled again, plain depth test.
     glCullFace(GL_BACK);
     glDepthFunc(GL_LESS);
     glViewport(0, 0, kBrdfSize, kBrdfSize);
+
     glUseProgram(brdfShader.program);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void SkyLight::endCapture(Capture &capture)
+void SkyLight::endCapture()
 {
-    glDeleteFramebuffers(1, &capture.framebuffer);
-    glDeleteRenderbuffers(1, &capture.renderbuffer);
-    capture = Capture{};
-}
-
-void SkyLight::assignSamplerUnits()
-{
+    // render() relies on these units and does not set them again.
     glUseProgram(skyLightShader.program);
     skyLightShader.setInt("aldebo", 0);
     skyLightShader.setInt("normal", 1);
@@ -204,42 +201,37 @@ void SkyLight::assignSamplerUnits()
     skyLightShader.setInt("BRDFTexture", 4);
     skyLightShader.setInt("prefilterCubemap", 5);
     skyLightShader.setInt("irradianceCubemap", 6);
+
+    glViewport(m_savedViewport[0], m_savedViewport[1], m_savedViewport[2], m_savedViewport[3]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(m_savedDrawFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(m_savedReadFbo));
+    glUseProgram(GLuint(m_savedProgram));
+    glBindVertexArray(GLuint(m_savedVao));
+    glCullFace(GLenum(m_savedCullFace));
+    glDepthFunc(GLenum(m_savedDepthFunc));
+
+    glDeleteFramebuffers(1, &m_captureFbo);
+    glDeleteRenderbuffers(1, &m_captureRbo);
+    m_captureFbo = 0;
+    m_captureRbo = 0;
 }
 
-bool SkyLight::precompute(const Texture &environment)
-{
-    glFinish();
-    const SavedState saved;
-    Capture capture = beginCapture();
-    irradiancePass(capture, environment);
-    prefilterPass(capture, environment);
-    brdfPass(capture);
-    assignSamplerUnits();
-    saved.restore();
-    // The capture targets live for one run only.
-    endCapture(capture);
-    return true;
-}
-
-void SkyLight::render(const GBuffer &gBuffer, const glm::vec3 &camPos, const glm::mat4 &invViewProj)
+void SkyLight::render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj)
 {
     glUseProgram(skyLightShader.program);
-    skyLightShader.setVec3("camPos", glm::value_ptr(camPos));
-    skyLightShader.setMat4("invViewProj", glm::value_ptr(invViewProj));
+    skyLightShader.setVec3("camPos", camPos);
+    skyLightShader.setMat4("invViewProj", invViewProj);
 
-    const struct {
-        GLenum target;
-        GLuint id;
-    } inputs[7] = {
-        {GL_TEXTURE_2D, gBuffer.albedo.id},   {GL_TEXTURE_2D, gBuffer.normal.id},
-        {GL_TEXTURE_2D, gBuffer.matInfo.id},  {GL_TEXTURE_2D, gBuffer.depth.id},
-        {GL_TEXTURE_2D, brdfLut.id},          {GL_TEXTURE_CUBE_MAP, prefilterMap.id},
-        {GL_TEXTURE_CUBE_MAP, irradianceMap.id},
-    };
-    for (int unit = 0; unit < 7; ++unit) {
+    const GLuint planes[] = {gBuffer.albedo.id, gBuffer.normal.id, gBuffer.matInfo.id, gBuffer.depth.id, brdfLut.id};
+    for (GLenum unit = 0; unit < 5; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(inputs[unit].target, inputs[unit].id);
+        glBindTexture(GL_TEXTURE_2D, planes[unit]);
     }
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, irradianceMap.id);
+
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

@@ -1,48 +1,53 @@
 #pragma once
 
-// glad first: it must replace the system GL headers that Qt's OpenGL classes pull in.
-#include <glad/gl.h>
-
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
-#include "renderer/GBuffer.h"
-
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
 
 #include <array>
+#include <cstdint>
+
+struct GBuffer;
 
 // Image-based lighting from one environment cube map: an irradiance map, a prefiltered specular
-// map (level L holds GGX roughness L / 4) and the split-sum BRDF table, all rendered on the GPU,
-// and the full-screen pass that adds their light to the light buffer.
-// Conventions shared with the shaders and the bake tool: docs/ibl.md.
+// map (level L = roughness L / 4) and the split-sum BRDF table, all rendered on the GPU, and the
+// full-screen pass that adds their light to the light buffer.
+//
+// Each precompute pass is its own call so tools can time them; they expect the state that
+// beginCapture() leaves and must run between it and endCapture().
 class SkyLight {
 public:
     SkyLight() = default;
     SkyLight(const SkyLight &) = delete;
     SkyLight &operator=(const SkyLight &) = delete;
 
-    // Allocates the maps, builds the four programs and runs the first precompute.
-    bool create(const Texture &environment, GLuint fullscreenVao);
-    // Re-renders the three maps from `environment`; restores the state it touches. Always true.
+    // Allocates the maps, builds the four programs and runs the first precompute. False at the
+    // first failure (the texture or shader logs why); what was made before stays until destruction.
+    bool create(const Texture &environment, std::uint32_t fullscreenVao);
+
+    // Re-renders the three maps from `environment` and assigns the sky-light program's sampler
+    // units. Leaves viewport, framebuffer bindings, program, vertex array, cull face and depth
+    // function as it found them. Always true.
     bool precompute(const Texture &environment);
-    // Adds the sky light of the G-buffer's surfaces to the bound light buffer.
-    void render(const GBuffer &gBuffer, const glm::vec3 &camPos, const glm::mat4 &invViewProj);
 
-    // The passes of precompute, for tools that time them; each expects the capture framebuffer
-    // and renderbuffer of beginCapture() bound.
-    struct Capture {
-        GLuint framebuffer = 0;
-        GLuint renderbuffer = 0;
-    };
-    Capture beginCapture();
-    void irradiancePass(const Capture &capture, const Texture &environment);
-    void prefilterPass(const Capture &capture, const Texture &environment);
-    void brdfPass(const Capture &capture);
-    void endCapture(Capture &capture);
+    // Adds the sky light of the G-buffer's surfaces to the bound framebuffer (diffuse to colour
+    // output 0, specular to 1); the caller sets additive blending.
+    void render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj);
 
-    static glm::mat4 captureProjection();
-    static std::array<glm::mat4, 6> captureViews();
+    // The precompute, step by step.
+    void beginCapture();
+    void renderIrradiance(const Texture &environment);
+    void renderPrefilter(const Texture &environment);
+    void renderBrdfTable();
+    void endCapture();
+
+    // Column-major 4x4 matrices of the cube-face captures.
+    using Matrix = std::array<float, 16>;
+    static Matrix captureProjection();
+    static std::array<Matrix, 6> captureViews();
+    // Draws the cube once per face of level `level` of cube map `target`, each into colour
+    // attachment 0 of the bound framebuffer with the face's view set on `shader` (current).
+    static void drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
+                                 std::int32_t level);
 
     Texture brdfLut;
     Texture prefilterMap;
@@ -51,8 +56,19 @@ public:
     Shader prefilterShader;
     Shader brdfShader;
     Shader skyLightShader;
-    GLuint fullscreenVao = 0; // the renderer's; not owned
+    std::uint32_t fullscreenVao = 0; // the renderer's; not owned
 
 private:
-    void assignSamplerUnits();
+    // Valid between beginCapture() and endCapture().
+    std::uint32_t m_captureFbo = 0;
+    std::uint32_t m_captureRbo = 0;
+    Matrix m_projection{};
+    std::array<Matrix, 6> m_views{};
+    std::array<std::int32_t, 4> m_savedViewport{};
+    std::int32_t m_savedDrawFbo = 0;
+    std::int32_t m_savedReadFbo = 0;
+    std::int32_t m_savedProgram = 0;
+    std::int32_t m_savedVao = 0;
+    std::int32_t m_savedCullFace = 0;
+    std::int32_t m_savedDepthFunc = 0;
 };

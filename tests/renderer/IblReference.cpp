@@ -1,0 +1,204 @@
+#include "renderer/IblReference.h"
+
+#include <cmath>
+
+namespace vantorel::test::ibl {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Gauss-Legendre rule on [0, 1] by Newton iteration on the Legendre polynomial.
+void gaussLegendre(int n, std::vector<double> &x, std::vector<double> &w)
+{
+    x.resize(std::size_t(n));
+    w.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        double z = std::cos(kPi * (i + 0.75) / (n + 0.5));
+        double derivative = 1;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            double p1 = 1, p2 = 0;
+            for (int j = 1; j <= n; ++j) {
+                const double p3 = p2;
+                p2 = p1;
+                p1 = ((2.0 * j - 1) * z * p2 - (j - 1.0) * p3) / j;
+            }
+            derivative = n * (z * p1 - p2) / (z * z - 1);
+            const double previous = z;
+            z = previous - p1 / derivative;
+            if (std::fabs(z - previous) < 1e-15)
+                break;
+        }
+        x[std::size_t(i)] = 0.5 * (1 - z);
+        w[std::size_t(i)] = 1.0 / ((1 - z * z) * derivative * derivative);
+    }
+}
+
+} // namespace
+
+Vec3 normalize(Vec3 v)
+{
+    const double length = std::sqrt(dot(v, v));
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 cubeDirection(int face, double s, double t)
+{
+    const double u = 2 * s - 1, v = 2 * t - 1;
+    switch (face) {
+    case 0: return normalize({1, -v, -u});
+    case 1: return normalize({-1, -v, u});
+    case 2: return normalize({u, 1, v});
+    case 3: return normalize({u, -1, -v});
+    case 4: return normalize({u, -v, 1});
+    default: return normalize({-u, -v, -1});
+    }
+}
+
+Vec3 texelDirection(int face, int i, int j, int size)
+{
+    return cubeDirection(face, (i + 0.5) / size, (j + 0.5) / size);
+}
+
+double texelSolidAngle(int i, int j, int size)
+{
+    // Solid angle of the face rectangle [-1, x] x [-1, y] seen from the cube's centre, corner rule.
+    const auto corner = [](double x, double y) { return std::atan2(x * y, std::sqrt(x * x + y * y + 1)); };
+    const double x0 = 2.0 * i / size - 1, x1 = 2.0 * (i + 1) / size - 1;
+    const double y0 = 2.0 * j / size - 1, y1 = 2.0 * (j + 1) / size - 1;
+    return corner(x1, y1) - corner(x0, y1) - corner(x1, y0) + corner(x0, y0);
+}
+
+CubeImage::CubeImage(int faceSize)
+    : size(faceSize), rgb(std::size_t(6) * std::size_t(faceSize) * std::size_t(faceSize) * 3, 0.0f)
+{
+}
+
+const float *CubeImage::texel(int face, int i, int j) const
+{
+    return rgb.data() + ((std::size_t(face) * size + std::size_t(j)) * size + std::size_t(i)) * 3;
+}
+
+float *CubeImage::texel(int face, int i, int j)
+{
+    return rgb.data() + ((std::size_t(face) * size + std::size_t(j)) * size + std::size_t(i)) * 3;
+}
+
+BrdfTerms splitSumReference(double NoV, double roughness, int nodes)
+{
+    // Integral over half vectors h = (sin t cos p, sin t sin p, cos t) with v = (sinV, 0, NoV),
+    // in the GGX CDF u = tan^2 t / (tan^2 t + a2) and p, normalised so that du dp / (2 pi) is
+    // the pdf measure; integrand 4 V NoL VoH / NoH times (1 - Fc, Fc). Even in p, so p in [0, pi],
+    // cut into six pieces with a boundary at pi/2; for each p, u stops where n.l = 0 and runs in
+    // w = sqrt(1 - u), which makes the integrand smooth up to the cut.
+    std::vector<double> x, w;
+    gaussLegendre(nodes, x, w);
+    const double alpha = roughness * roughness, a2 = alpha * alpha;
+    const double sinV = std::sqrt(1 - NoV * NoV);
+    const int pieces = 6;
+    BrdfTerms terms;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const double p0 = kPi * piece / pieces, p1 = kPi * (piece + 1) / pieces;
+        for (int k = 0; k < nodes; ++k) {
+            const double phi = p0 + (p1 - p0) * x[std::size_t(k)];
+            const double cosPhi = std::cos(phi);
+            const double tMax = 0.5 * (std::atan2(sinV * cosPhi, NoV) + kPi / 2);
+            const double s2 = std::sin(tMax) * std::sin(tMax), c2 = std::cos(tMax) * std::cos(tMax);
+            const double wMin = std::sqrt(a2 * c2 / (s2 + a2 * c2));
+            double scale = 0, bias = 0;
+            for (int j = 0; j < nodes; ++j) {
+                const double wj = wMin + (1 - wMin) * x[std::size_t(j)];
+                const double oneMinusU = wj * wj, u = (1 - wj) * (1 + wj);
+                const double s = oneMinusU + a2 * u;
+                const double cosT = std::sqrt(oneMinusU / s), sinT = std::sqrt(a2 * u / s);
+                const double VoH = sinV * sinT * cosPhi + NoV * cosT;
+                const double NoL = 2 * VoH * cosT - NoV;
+                if (NoL <= 0 || VoH <= 0)
+                    continue;
+                const double vis = 0.5 / (NoL * std::sqrt(NoV * NoV * (1 - a2) + a2)
+                                          + NoV * std::sqrt(NoL * NoL * (1 - a2) + a2));
+                const double g = 4 * vis * NoL * VoH / cosT;
+                const double fc = std::pow(1 - VoH, 5.0);
+                const double jacobian = 2 * wj * (1 - wMin);
+                scale += w[std::size_t(j)] * jacobian * g * (1 - fc);
+                bias += w[std::size_t(j)] * jacobian * g * fc;
+            }
+            terms.scale += w[std::size_t(k)] * (p1 - p0) * scale;
+            terms.bias += w[std::size_t(k)] * (p1 - p0) * bias;
+        }
+    }
+    terms.scale /= kPi;
+    terms.bias /= kPi;
+    return terms;
+}
+
+EnvironmentSamples::EnvironmentSamples(const CubeImage &environment)
+{
+    const int n = environment.size;
+    m_dirOmega.reserve(std::size_t(6) * n * n * 4);
+    m_radiance.reserve(std::size_t(6) * n * n * 3);
+    for (int face = 0; face < 6; ++face) {
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const Vec3 d = texelDirection(face, i, j, n);
+                m_dirOmega.insert(m_dirOmega.end(), {d.x, d.y, d.z, texelSolidAngle(i, j, n)});
+                const float *c = environment.texel(face, i, j);
+                m_radiance.insert(m_radiance.end(), {double(c[0]), double(c[1]), double(c[2])});
+            }
+        }
+    }
+}
+
+Vec3 EnvironmentSamples::irradiance(Vec3 n) const
+{
+    double r = 0, g = 0, b = 0;
+    const std::size_t count = m_radiance.size() / 3;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double *d = &m_dirOmega[k * 4];
+        const double c = n.x * d[0] + n.y * d[1] + n.z * d[2];
+        if (c <= 0)
+            continue;
+        const double weight = c * d[3];
+        r += weight * m_radiance[k * 3];
+        g += weight * m_radiance[k * 3 + 1];
+        b += weight * m_radiance[k * 3 + 2];
+    }
+    return {r / kPi, g / kPi, b / kPi};
+}
+
+Vec3 EnvironmentSamples::ggxLobe(Vec3 n, double roughness) const
+{
+    const double alpha = roughness * roughness, a2 = alpha * alpha;
+    double r = 0, g = 0, b = 0, total = 0;
+    const std::size_t count = m_radiance.size() / 3;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double *d = &m_dirOmega[k * 4];
+        const double c = n.x * d[0] + n.y * d[1] + n.z * d[2];
+        if (c <= 0)
+            continue;
+        // h halves the angle between n and l: NoH^2 = (1 + n.l) / 2.
+        const double cos2 = 0.5 * (1 + c);
+        const double den = (1 - cos2) + cos2 * a2;
+        const double weight = a2 / (den * den) * c * d[3];
+        r += weight * m_radiance[k * 3];
+        g += weight * m_radiance[k * 3 + 1];
+        b += weight * m_radiance[k * 3 + 2];
+        total += weight;
+    }
+    return {r / total, g / total, b / total};
+}
+
+double clampedCosineIrradiance(double ny)
+{
+    // (1/pi) * integral of max(0, cos a) max(0, cos b) over the sphere, for axes gamma apart:
+    // (2 / (3 pi)) * ((pi - gamma) cos gamma + sin gamma).
+    const double gamma = std::acos(std::fmax(-1.0, std::fmin(1.0, ny)));
+    return 2.0 / (3.0 * kPi) * ((kPi - gamma) * std::cos(gamma) + std::sin(gamma));
+}
+
+} // namespace vantorel::test::ibl

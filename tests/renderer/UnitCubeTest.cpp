@@ -1,0 +1,107 @@
+#include "renderer/UnitCube.h"
+
+#include "gpu/GlCallCounter.h"
+#include "gpu/GlReadback.h"
+#include "gpu/Shader.h"
+#include "renderer/SkyLight.h"
+#include "support/GlContextTest.h"
+
+#include <glad/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace vantorel::test;
+
+class UnitCubeTest : public GlContextTest {
+protected:
+    void TearDown() override
+    {
+        releaseCube();
+        GlContextTest::TearDown();
+    }
+};
+
+TEST_F(UnitCubeTest, FirstCallCreatesTheSharedObjectsLaterCallsNone)
+{
+    CallCounter<&glad_glGenVertexArrays> arrays;
+    CallCounter<&glad_glGenBuffers> buffers;
+    CallCounter<&glad_glDrawArrays> draws;
+    drawCube();
+    EXPECT_EQ(arrays.count(), 1);
+    EXPECT_EQ(buffers.count(), 1);
+    drawCube();
+    drawCube();
+    EXPECT_EQ(arrays.count(), 1);
+    EXPECT_EQ(buffers.count(), 1);
+    EXPECT_EQ(draws.count(), 3);
+}
+
+TEST_F(UnitCubeTest, LeavesVertexArrayZeroBoundWhateverWasBound)
+{
+    GLuint own = 0;
+    glGenVertexArrays(1, &own);
+    for (GLuint before : {0u, own, own}) { // the first call creates, the others reuse
+        glBindVertexArray(before);
+        drawCube();
+        EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
+        EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
+    }
+    glDeleteVertexArrays(1, &own);
+}
+
+// Seen from its centre with front faces culled, the cube fills every 90-degree face capture.
+TEST_F(UnitCubeTest, CoversEveryCaptureDirectionFromInside)
+{
+    QTemporaryDir dir;
+    const QString fragPath = dir.filePath("white.frag");
+    QFile frag(fragPath);
+    ASSERT_TRUE(frag.open(QIODevice::WriteOnly));
+    frag.write("#version 410 core\nout vec4 color;\nvoid main() { color = vec4(1.0); }\n");
+    frag.close();
+    Shader shader;
+    ASSERT_TRUE(shader.create("data/shaders/cubemap.vert", fragPath.toUtf8().constData()));
+
+    const int size = 64;
+    GLuint target = 0, fbo = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size, size);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, size, size);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+
+    glUseProgram(shader.program);
+    shader.setMat4("projection", SkyLight::captureProjection().data());
+    const auto views = SkyLight::captureViews();
+    for (int face = 0; face < 6; ++face) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        shader.setMat4("view", views[std::size_t(face)].data());
+        drawCube();
+        const std::vector<std::uint8_t> pixels = texImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, size * size);
+        int uncovered = 0;
+        for (std::uint8_t p : pixels)
+            uncovered += p != 255;
+        EXPECT_EQ(uncovered, 0) << "face " << face;
+    }
+
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &target);
+}
+
+} // namespace
