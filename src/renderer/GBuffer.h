@@ -3,12 +3,12 @@
 #include "gpu/Fbo.h"
 #include "gpu/Texture.h"
 
-// Geometry buffer: the textures are owned here and attached to fbo, which only refers to them.
-// Channel layout: docs/gbuffer.md.
+// The geometry buffer: three colour targets and depth (layout in docs/gbuffer.md). The record
+// owns the textures; the Fbo only refers to them.
 struct GBuffer {
     Fbo fbo;
-    Texture albedo;  // colour 0, sRGB
-    Texture normal;  // colour 1, world-space normal
-    Texture matInfo; // colour 2, roughness / metallic / occlusion
+    Texture albedo;
+    Texture normal;
+    Texture matInfo;
     Texture depth;
 };

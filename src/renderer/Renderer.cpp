@@ -58,6 +58,8 @@ Renderer::~Renderer()
     TextureCache::destroy();
     MeshCache::destroy();
     MaterialCache::destroy();
+    // The cube's names belong to this context; a later context (a re-created widget) makes its own.
+    releaseCube();
     // The members follow in reverse declaration order: sky light first, the grid spheres last.
 }
 

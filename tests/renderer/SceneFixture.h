@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renderer/SceneCapture.h"
+#include "renderer/UnitCube.h"
 #include "viewport/OffscreenContext.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
     static void TearDownTestSuite()
     {
         scene.reset();
+        releaseCube(); // process-wide names of this suite's context
         context.reset();
     }
 

@@ -65,6 +65,10 @@ struct Frame {
 
 class HardSurfaceBuilder {
 public:
+    HardSurfaceBuilder() = default;
+    HardSurfaceBuilder(const HardSurfaceBuilder &) = delete;
+    HardSurfaceBuilder &operator=(const HardSurfaceBuilder &) = delete;
+
     // Returns the chart index.
     int lathe(const std::vector<ProfilePoint> &profile, const Frame &frame, const LatheOptions &options = LatheOptions());
     // Slab between x = x0 and x = x1 from an outline in the (z, y) plane; bevel width `bevel`.

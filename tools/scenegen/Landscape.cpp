@@ -191,6 +191,20 @@ float Landscape::skyline(float az) const
     return std::max({treeSkyline[i], nearHills.at(nearHills.top, az), farHills.at(farHills.top, az)});
 }
 
+int Landscape::samplesFor(glm::vec3 d, float texel, glm::vec3 light, float lightRadius) const
+{
+    if (std::acos(std::clamp(glm::dot(d, light), -1.0f, 1.0f)) < lightRadius + 3.0f * texel)
+        return 5;
+    const float el = elevation(d);
+    if (el > highest + 2.0f * texel)
+        return 1;
+    if (el > -1.0f * kDegree && el < skyline(azimuth(d)) + 2.0f * texel)
+        return 3;
+    // Towards the horizon the ground's detail shrinks to a texel; further down the meadow drops
+    // what a texel cannot hold, so one sample suffices.
+    return el < 0.0f && el > -8.0f * kDegree ? 2 : 1;
+}
+
 LandscapeSample Landscape::sample(glm::vec3 dir) const
 {
     const float az = azimuth(dir);
@@ -252,14 +266,25 @@ glm::vec3 meadowAlbedo(glm::vec2 p, float footprint)
     const glm::vec2 axis(0.9397f, 0.3420f); // 20 degrees off the x axis
     const float stripe = std::sin(glm::dot(p, axis) * (3.14159265f / 4.5f));
     const float lawn = smoothstep(140.0f, 60.0f, glm::length(p)) * detailWeight(9.0f, footprint);
-    c *= 1.0f + 0.16f * lawn * smoothstep(-0.25f, 0.25f, stripe) - 0.08f * lawn;
+    c *= 1.0f + 0.3f * lawn * smoothstep(-0.25f, 0.25f, stripe) - 0.15f * lawn;
 
     // Clumps and blades.
     float detail = 0.0f;
-    detail += 0.18f * detailWeight(2.5f, footprint) * gradientNoise(p / 2.5f, 102u);
-    detail += 0.22f * detailWeight(0.6f, footprint) * gradientNoise(p / 0.6f, 103u);
-    detail += 0.18f * detailWeight(0.15f, footprint) * gradientNoise(p / 0.15f, 104u);
-    c *= 1.0f + detail;
+    detail += 0.2f * detailWeight(2.5f, footprint) * gradientNoise(p / 2.5f, 102u);
+    detail += 0.32f * detailWeight(0.6f, footprint) * gradientNoise(p / 0.6f, 103u);
+    detail += 0.35f * detailWeight(0.15f, footprint) * gradientNoise(p / 0.15f, 104u);
+    c *= std::max(0.3f, 1.0f + detail);
+
+    // Daisies and clover flowers close to the viewer; further away they blend into the grass.
+    const float flowers = detailWeight(0.12f, footprint);
+    if (flowers > 0.0f) {
+        const Cells f = cellular(p / 0.45f, 108u);
+        if (hashUnit(f.id) < 0.4f) {
+            const float petal = 0.55f * smoothstep(0.1f, 0.04f, f.f1) * flowers;
+            const glm::vec3 bloom = hashUnit(hash32(f.id)) < 0.7f ? glm::vec3(0.75f, 0.74f, 0.68f) : glm::vec3(0.65f, 0.5f, 0.06f);
+            c = c + (bloom - c) * petal;
+        }
+    }
 
     // A gravel path curving away from the viewer on the left.
     const float centre = -5.5f + 7.0f * std::sin(p.y / 47.0f) + 2.0f * std::sin(p.y / 13.0f);

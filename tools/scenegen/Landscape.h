@@ -30,12 +30,17 @@ public:
     static constexpr float kEyeHeight = 1.7f;
 
     explicit Landscape(uint32_t seed);
+    Landscape(const Landscape &) = delete;
+    Landscape &operator=(const Landscape &) = delete;
 
     LandscapeSample sample(glm::vec3 direction) const;
     // Elevation (radians) of the skyline: the top of whatever stands at this azimuth.
     float skyline(float azimuth) const;
     // The highest skyline elevation anywhere.
     float maxSkyline() const { return highest; }
+    // Samples per axis for an environment texel: many over a light's disk and along the skyline,
+    // a few on the distant ground, one in the open sky and on the near ground.
+    int samplesFor(glm::vec3 direction, float texelAngle, glm::vec3 light, float lightRadius) const;
 
     static float azimuth(glm::vec3 direction);
     static float elevation(glm::vec3 direction);

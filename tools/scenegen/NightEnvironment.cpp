@@ -25,13 +25,13 @@ NightEnvironment::NightEnvironment(int faceSize)
 {
     moonRight = glm::normalize(glm::cross(moon, glm::vec3(0.0f, 1.0f, 0.0f)));
     moonUp = glm::cross(moonRight, moon);
-    skyIrradiance = horizontalIrradiance([&](glm::vec3 d) { return skyGlow(d); });
+    skyIrradiance = horizontalIrradiance([&](glm::vec3 d) { return skyGlow(d, true); });
     // The moon's disk is enlarged for the view; its light on the ground is that of the real
     // moon, about twice the night sky's.
     moonIrradiance = glm::vec3(0.75f, 0.82f, 1.0f) * (2.0f * luminance(skyIrradiance) / moon.y);
 }
 
-glm::vec3 NightEnvironment::skyGlow(glm::vec3 d) const
+glm::vec3 NightEnvironment::skyGlow(glm::vec3 d, bool milkyWay) const
 {
     const float el = std::max(Landscape::elevation(d), 0.0f);
     const float up = std::sqrt(std::sin(el));
@@ -45,10 +45,10 @@ glm::vec3 NightEnvironment::skyGlow(glm::vec3 d) const
     // Milky Way: a band around the galactic equator with dark dust lanes.
     const float b = glm::dot(d, kGalacticPole);
     const float band = std::exp(-b * b / (2.0f * 0.13f * 0.13f));
-    if (band > 0.01f) {
+    if (milkyWay && band > 0.01f && el > 0.0f) {
         const float clouds = 0.5f + 0.5f * fbm(d * 4.0f, 5, 301u);
         const float dust = smoothstep(0.05f, 0.35f, fbm(d * 7.0f + glm::vec3(3.1f), 4, 302u) + 0.6f * b / 0.13f);
-        c += glm::vec3(0.85f, 0.88f, 1.0f) * (0.014f * band * clouds * (1.0f - 0.75f * dust) * smoothstep(0.0f, 0.3f, el));
+        c += glm::vec3(0.85f, 0.88f, 1.0f) * (0.022f * band * clouds * (1.0f - 0.75f * dust) * smoothstep(0.0f, 0.3f, el));
     }
     // Halo around the moon.
     const float gamma = angleBetween(d, moon);
@@ -80,9 +80,9 @@ glm::vec3 NightEnvironment::radiance(glm::vec3 d) const
     const LandscapeSample s = land.sample(d);
     if (s.layer == LandscapeLayer::Sky) {
         const float gamma = angleBetween(d, moon);
-        return gamma < kMoonAngularRadius ? moonDisk(d) + skyGlow(d) : skyGlow(d);
+        return gamma < kMoonAngularRadius ? moonDisk(d) + skyGlow(d, true) : skyGlow(d, true);
     }
-    const glm::vec3 horizonGlow = skyGlow(glm::normalize(glm::vec3(d.x, 0.03f, d.z)));
+    const glm::vec3 horizonGlow = skyGlow(glm::normalize(glm::vec3(d.x, 0.03f, d.z)), false);
     switch (s.layer) {
     case LandscapeLayer::Sky: break;
     case LandscapeLayer::Ground: {
@@ -112,14 +112,7 @@ glm::vec3 NightEnvironment::radiance(glm::vec3 d) const
 
 int NightEnvironment::samples(glm::vec3 d, float texel) const
 {
-    if (angleBetween(d, moon) < kMoonAngularRadius + 3.0f * texel)
-        return 5;
-    const float el = Landscape::elevation(d);
-    if (el > land.maxSkyline() + 2.0f * texel)
-        return 1;
-    if (el > -1.0f * kDegree && el < land.skyline(Landscape::azimuth(d)) + 2.0f * texel)
-        return 3;
-    return el < 0.0f ? 2 : 1;
+    return land.samplesFor(d, texel, moon, kMoonAngularRadius);
 }
 
 void NightEnvironment::addPointLights(HdrCubeMap &map) const

@@ -17,6 +17,8 @@ public:
     static constexpr float kMoonAngularRadius = 0.014f;  // radians (0.8 degrees, enlarged for the view)
 
     explicit NightEnvironment(int faceSize);
+    NightEnvironment(const NightEnvironment &) = delete;
+    NightEnvironment &operator=(const NightEnvironment &) = delete;
 
     glm::vec3 radiance(glm::vec3 direction) const;
     int samples(glm::vec3 direction, float texelAngle) const;
@@ -25,7 +27,7 @@ public:
     glm::vec3 moonDirection() const { return moon; }
 
 private:
-    glm::vec3 skyGlow(glm::vec3 direction) const; // gradient, town glow, Milky Way
+    glm::vec3 skyGlow(glm::vec3 direction, bool milkyWay) const; // gradient, town glow, halo, Milky Way
     glm::vec3 moonDisk(glm::vec3 direction) const;
 
     glm::vec3 moon;

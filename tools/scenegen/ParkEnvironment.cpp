@@ -82,15 +82,7 @@ glm::vec3 ParkEnvironment::radiance(glm::vec3 d) const
 
 int ParkEnvironment::samples(glm::vec3 d, float texel) const
 {
-    const float gamma = std::acos(std::clamp(glm::dot(d, sun), -1.0f, 1.0f));
-    if (gamma < kSunAngularRadius + 3.0f * texel)
-        return 5;
-    const float el = Landscape::elevation(d);
-    if (el > land.maxSkyline() + 2.0f * texel)
-        return 1;
-    if (el > -1.0f * kDegree && el < land.skyline(Landscape::azimuth(d)) + 2.0f * texel)
-        return 3;
-    return el < 0.0f ? 2 : 1;
+    return land.samplesFor(d, texel, sun, kSunAngularRadius);
 }
 
 } // namespace scenegen

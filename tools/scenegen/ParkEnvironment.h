@@ -14,10 +14,12 @@ class ParkEnvironment {
 public:
     static constexpr float kSunRadiance = 3000.0f;       // disk centre, relative units
     static constexpr float kSunAngularRadius = 0.0096f;   // radians (0.55 degrees)
-    static constexpr float kZenithLuminance = 0.9f;
+    static constexpr float kZenithLuminance = 0.45f;
 
     // faceSize sets the ground footprint of a texel, which limits the meadow's detail.
     explicit ParkEnvironment(int faceSize);
+    ParkEnvironment(const ParkEnvironment &) = delete;
+    ParkEnvironment &operator=(const ParkEnvironment &) = delete;
 
     glm::vec3 radiance(glm::vec3 direction) const;
     int samples(glm::vec3 direction, float texelAngle) const;

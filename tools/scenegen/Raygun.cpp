@@ -39,10 +39,11 @@ private:
 std::vector<ProfilePoint> emitterProfile()
 {
     Profile p;
-    // Emitter: a needle inside a flared bell.
-    p.add(0.0f, -17.0f, false, F::Chrome).add(0.12f, -16.85f).add(0.22f, -15.2f).add(0.45f, -14.75f).add(0.95f, -14.6f, true);
-    p.add(1.7f, -15.1f).add(2.35f, -15.85f).add(2.6f, -16.2f).add(2.75f, -16.32f).add(2.92f, -16.28f).add(3.0f, -16.12f);
-    p.add(2.85f, -15.75f).add(2.3f, -14.9f).add(1.75f, -14.0f).add(1.45f, -13.3f, true, F::Gunmetal);
+    // Emitter: a needle standing out of a conical bell with a rolled lip.
+    p.add(0.0f, -17.4f, false, F::Chrome).add(0.1f, -17.3f).add(0.16f, -16.6f).add(0.22f, -15.2f).add(0.45f, -14.75f);
+    p.add(0.95f, -14.6f, true).add(1.7f, -15.05f).add(2.45f, -15.7f).add(2.7f, -15.95f).add(2.88f, -16.12f);
+    p.add(3.02f, -16.16f).add(3.1f, -16.05f).add(3.05f, -15.9f, true).add(2.3f, -14.85f).add(1.55f, -13.6f);
+    p.add(1.45f, -13.3f, true, F::Gunmetal);
     p.add(1.75f, -13.2f, true).add(1.8f, -13.05f, true).add(1.8f, -12.45f, true).add(1.75f, -12.3f, true);
     p.add(1.1f, -12.2f, true, F::BrushedSteel);
     return p.points;
@@ -252,9 +253,10 @@ SurfacePoint paint(glm::vec3 colour, glm::vec2 ab, float edge, bool convex, uint
     // Chipped to bare steel along convex edges, in ragged patches.
     const float ragged = fbm(ab * 3.5f, 4, seed + 1u);
     const float chip = convex ? smoothstep(0.05f + 0.1f * ragged, 0.01f + 0.05f * ragged, edge) * smoothstep(0.05f, 0.3f, ragged) : 0.0f;
-    const float scratch = smoothstep(0.97f, 1.0f, tri(ab.x * 2.3f + ab.y * 0.7f + 1.5f * fbm(ab * 0.8f, 2, seed + 2u))) *
-                          smoothstep(0.2f, 0.5f, fbm(ab * 0.6f, 2, seed + 3u));
-    const float bare = std::max(chip, scratch);
+    // Sparse fine scratches: long thin lines that come and go, showing some of the metal.
+    const float scratch = smoothstep(0.988f, 1.0f, tri(ab.x * 2.3f + ab.y * 0.7f + 1.5f * fbm(ab * 0.8f, 2, seed + 2u))) *
+                          smoothstep(0.35f, 0.6f, fbm(ab * 0.35f, 2, seed + 3u));
+    const float bare = std::max(chip, 0.6f * scratch);
     s.albedo = mix(s.albedo, kSteel * 0.9f, bare);
     s.metallic = bare;
     s.roughness = s.roughness + (0.35f - s.roughness) * bare;

@@ -38,7 +38,7 @@ SurfacePoint hammeredGold(glm::vec3 p)
 SurfacePoint rustedIron(glm::vec3 p)
 {
     // Rust grows in patches and runs downwards (+z) in streaks below them.
-    const glm::vec3 warp(fbm(p * 2.0f, 3, 411u), fbm(p * 2.0f + glm::vec3(7.3f), 3, 412u), 0.0f);
+    const glm::vec3 warp(fbm(p * 2.0f, 2, 411u), fbm(p * 2.0f + glm::vec3(7.3f), 2, 412u), 0.0f);
     const float patches = fbm(p * 2.4f + warp * 0.6f, 5, 413u);
     const float streaks = fbm(glm::vec3(p.x * 14.0f, p.y * 14.0f, p.z * 1.6f), 4, 414u);
     const float below = smoothstep(-0.6f, 0.6f, p.z);
@@ -54,12 +54,12 @@ SurfacePoint rustedIron(glm::vec3 p)
 
     SurfacePoint s;
     const glm::vec3 iron = glm::vec3(0.53f, 0.54f, 0.55f) * (0.9f + 0.1f * grain);
-    const glm::vec3 rustLight(0.38f, 0.15f, 0.05f), rustDark(0.15f, 0.055f, 0.02f), scale(0.07f, 0.04f, 0.025f);
+    const glm::vec3 rustLight(0.17f, 0.055f, 0.022f), rustDark(0.06f, 0.024f, 0.011f), scale(0.045f, 0.028f, 0.018f);
     glm::vec3 rustColour = mix(rustLight, rustDark, clamp01(0.5f + 0.8f * fbm(p * 9.0f, 4, 418u)));
     rustColour = mix(rustColour, scale, heavy * pit);
     s.albedo = mix(iron, rustColour, rust);
     s.metallic = 1.0f - rust;
-    s.roughness = clamp01(mix(glm::vec3(0.5f + 0.12f * grain - 0.15f * scratches), glm::vec3(0.82f + 0.1f * grain), rust).x);
+    s.roughness = clamp01(mix(glm::vec3(0.58f + 0.12f * grain - 0.2f * scratches), glm::vec3(0.82f + 0.1f * grain), rust).x);
     s.height = 0.0025f * rust + 0.002f * heavy * (0.5f + 0.5f * grain) - 0.0025f * pit * rust + 0.0004f * grain;
     s.occlusion = 1.0f - 0.35f * pit * rust - 0.1f * heavy;
     return s;
