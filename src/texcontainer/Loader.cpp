@@ -2,7 +2,10 @@
 
 #include "texcontainer/Readers.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <limits>
 #include <vector>
 
@@ -32,28 +35,35 @@ TextureData load(const void* data, std::size_t size)
 
 LoadResult tryLoadFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        LoadResult result;
-        result.error = "cannot open file";
-        return result;
+    LoadResult failure;
+    // Sized from the file system, not from seeking: a directory or device has no useful length.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        failure.error = "cannot open file";
+        return failure;
     }
-    const std::streamoff length = file.tellg();
-    if (length < 0) {
-        LoadResult result;
-        result.error = "cannot read file";
-        return result;
+    if (!std::filesystem::is_regular_file(status)) {
+        failure.error = "not a regular file";
+        return failure;
+    }
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    std::ifstream file(path, std::ios::binary);
+    if (ec || !file) {
+        failure.error = "cannot open file";
+        return failure;
     }
     std::vector<std::uint8_t> bytes;
-    if (length > 0 && std::uint64_t(length) <= std::numeric_limits<std::size_t>::max()) {
-        bytes.resize(static_cast<std::size_t>(length));
-        file.seekg(0);
-        file.read(reinterpret_cast<char*>(bytes.data()), length);
-        if (!file) {
-            LoadResult result;
-            result.error = "cannot read file";
-            return result;
-        }
+    try {
+        bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(length, std::numeric_limits<std::size_t>::max())));
+    } catch (const std::bad_alloc&) {
+        failure.error = "file too large";
+        return failure;
+    }
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (std::size_t(file.gcount()) != bytes.size()) {
+        failure.error = "cannot read file";
+        return failure;
     }
     return tryLoad(bytes.data(), bytes.size());
 }

@@ -2,6 +2,8 @@
 
 #include "viewport/Input.h"
 
+#include "renderer/Renderer.h"
+
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,22 +19,20 @@ GLWidget::GLWidget(QWidget *parent)
 
 GLWidget::~GLWidget()
 {
+    // The renderer deletes OpenGL names, so the context must be current.
     makeCurrent();
-    // Renderer hook: the renderer is destroyed here, with the context current.
+    renderer.reset();
     doneCurrent();
 }
 
 void GLWidget::initializeGL()
 {
     if (!gladLoaderLoadGL()) {
-        QMessageBox::critical(this, "OpenGL Init", "GLAD failed to init", QMessageBox::Ok, QMessageBox::NoButton);
-        close();
+        reportAndClose("OpenGL Init", "GLAD failed to init");
         return; // nothing was loaded, so no OpenGL call may follow
     }
     if (!GLAD_GL_ARB_texture_storage) {
-        QMessageBox::critical(this, "OpenGL Init", "GL_ARB_texture_storage is required", QMessageBox::Ok,
-                              QMessageBox::NoButton);
-        close();
+        reportAndClose("OpenGL Init", "GL_ARB_texture_storage is required");
         return;
     }
     glReady = true;
@@ -42,11 +42,22 @@ void GLWidget::initializeGL()
     camera.setPosition(QVector3D(0, 4, 20));
     camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), 0.0f));
 
-    // Renderer hook: the renderer is created and set up for width() x height() and defaultFramebufferObject().
+    renderer = std::make_unique<Renderer>();
+    if (!renderer->setup(size(), defaultFramebufferObject()))
+        reportAndClose("Scene setup", "Scene setup failed"); // the renderer keeps what it made and draws nothing
+
 
     auto *timer = new QTimer(this); // owned by this widget through the parent tree
     connect(timer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
     timer->start(0);
+}
+
+void GLWidget::reportAndClose(const char *title, const char *text)
+{
+    QMessageBox::critical(this, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    // initializeGL runs while the widget is being shown; a close() from inside it is undone by the
+    // rest of the show, so the viewport would stay on screen. Close once the show has finished.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void GLWidget::resizeGL(int width, int height)
@@ -55,7 +66,8 @@ void GLWidget::resizeGL(int width, int height)
         return;
     glViewport(0, 0, width, height);
     camera.setPerspective(width, height, 0.01f, 200.0f);
-    // Renderer hook: the renderer follows the new size and defaultFramebufferObject().
+    // The widget's framebuffer name can change on every resize.
+    renderer->resize(width, height, defaultFramebufferObject());
 }
 
 void GLWidget::paintGL()
@@ -63,10 +75,12 @@ void GLWidget::paintGL()
     if (!glReady)
         return;
     camera.frameStep();
-    // Renderer hook: environment keys 1 and 2.
-    // Renderer hook: the frame is drawn. Until then the viewport is cleared.
-    glClearColor(0.196078f, 0.6f, 0.8f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Held keys re-run the precompute every frame; key 1 wins when both are held.
+    if (Input::keyState(Qt::Key_1) == InputPressed)
+        renderer->setEnvironment(0);
+    else if (Input::keyState(Qt::Key_2) == InputPressed)
+        renderer->setEnvironment(1);
+    renderer->render(camera);
 }
 
 void GLWidget::keyPressEvent(QKeyEvent *event)

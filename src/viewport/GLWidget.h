@@ -8,7 +8,10 @@
 #include <QOpenGLDebugMessage>
 #include <QOpenGLWidget>
 
+#include <memory>
+
 class QKeyEvent;
+class Renderer;
 class QMouseEvent;
 
 // The OpenGL viewport of the "3D View" tab: loads the entry points, repaints as fast as the event
@@ -20,6 +23,8 @@ public:
     ~GLWidget() override;
 
     const Camera &viewCamera() const { return camera; }
+    // Null before initializeGL, and after a failed entry-point load.
+    Renderer *sceneRenderer() const { return renderer.get(); }
 
 protected slots:
     void messageLogged(QOpenGLDebugMessage msg);
@@ -34,7 +39,11 @@ protected:
     void paintGL() override;
 
 private:
+    // Modal critical box, then the viewport closes; the main window stays.
+    void reportAndClose(const char *title, const char *text);
+
     Camera camera;
+    std::unique_ptr<Renderer> renderer;
     // False when the entry points or a required extension are missing: no GL call may follow.
     bool glReady = false;
 };

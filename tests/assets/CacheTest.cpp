@@ -3,6 +3,7 @@
 #include "assets/TextureCache.h"
 
 #include "assets/AssetFixture.h"
+#include "gpu/GlCallCounter.h"
 #include "gpu/Shader.h"
 #include "support/LogCapture.h"
 
@@ -37,10 +38,14 @@ TEST_F(CacheTest, SecondRequestIsServedWithoutTouchingTheFile)
     for (const std::string &path : {albedo, quad, matPath})
         ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
     LogCapture log;
+    CallCounter<&glad_glGenTextures> textures;
+    CallCounter<&glad_glGenBuffers> buffers;
+    CallCounter<&glad_glCreateProgram> programs;
     EXPECT_EQ(TextureCache::get(albedo.c_str(), true, GL_LINEAR, GL_LINEAR, 0.0f, false), texture);
     EXPECT_EQ(MeshCache::get(quad.c_str()), mesh);
     EXPECT_EQ(MaterialCache::get(matPath.c_str()), material);
     EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(textures.count() + buffers.count() + programs.count(), 0);
     EXPECT_EQ(TextureCache::instance()->size(), 1u);
     EXPECT_EQ(MeshCache::instance()->size(), 1u);
     EXPECT_EQ(MaterialCache::instance()->size(), 1u);

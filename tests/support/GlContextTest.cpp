@@ -1,5 +1,7 @@
 #include "support/GlContextTest.h"
 
+#include "renderer/UnitCube.h"
+
 namespace vantorel::test {
 
 void GlContextTest::SetUp()
@@ -13,7 +15,10 @@ void GlContextTest::SetUp()
 void GlContextTest::TearDown()
 {
     if (m_current) {
-        EXPECT_EQ(glError(), unsigned(GL_NO_ERROR)) << "the test left an OpenGL error pending";
+        const unsigned error = glError();
+        EXPECT_EQ(error, unsigned(GL_NO_ERROR)) << "the test left OpenGL error 0x" << std::hex << error << " pending";
+        // The cube's names are process-wide but belong to this context, which goes away now.
+        releaseCube();
         m_context.doneCurrent();
     }
 }

@@ -1,0 +1,367 @@
+#include "renderer/Renderer.h"
+
+#include "assets/MaterialCache.h"
+#include "assets/MeshCache.h"
+#include "assets/TextureCache.h"
+#include "renderer/UnitCube.h"
+#include "viewport/Camera.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+using namespace texcontainer;
+
+namespace {
+
+// The scene's quarter turn is this float, not pi/2 exactly.
+constexpr float kQuarterTurn = 1.5708f;
+constexpr float kClearColor[4] = {0.196078f, 0.6f, 0.8f, 0.0f};
+constexpr GLfloat kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr GLfloat kFarDepth = 1.0f;
+
+bool createTarget(Texture &texture, int width, int height, Format format)
+{
+    return texture.createDynamic(width, height, 1, format, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
+}
+
+glm::mat4 placed(glm::vec3 position, glm::vec3 axis)
+{
+    return glm::rotate(glm::translate(glm::mat4(1.0f), position), kQuarterTurn, axis);
+}
+
+std::array<float, 16> columns(const glm::mat4 &m)
+{
+    std::array<float, 16> out;
+    std::copy_n(glm::value_ptr(m), 16, out.begin());
+    return out;
+}
+
+} // namespace
+
+Renderer::Renderer()
+{
+    TextureCache::create();
+    MeshCache::create();
+    MaterialCache::create();
+    environmentIndex = 0;
+}
+
+Renderer::~Renderer()
+{
+    if (fullscreenVao != 0)
+        glDeleteVertexArrays(1, &fullscreenVao);
+    TextureCache::destroy();
+    MeshCache::destroy();
+    MaterialCache::destroy();
+    // The cube's names belong to this context; a later context (a re-created widget) makes its own.
+    releaseCube();
+    // The members follow in reverse declaration order: sky light first, the grid spheres last.
+}
+
+bool Renderer::setup(QSize targetSize, GLuint targetFbo)
+{
+    defaultFbo = targetFbo;
+    size = targetSize;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+
+    glGenVertexArrays(1, &fullscreenVao);
+    glBindVertexArray(fullscreenVao);
+
+    if (!setupTargets(size.width(), size.height()))
+        return false;
+    if (!skyboxShader.create("data/shaders/skybox.vert", "data/shaders/skybox.frag", nullptr))
+        return false;
+
+    const char *environmentPaths[2] = {"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
+    for (int i = 0; i < 2; ++i) {
+        if (!environmentMaps[i].loadFromFile(environmentPaths[i], false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+                                             maxAnisotropy, false))
+            return false;
+        // Still bound after the load.
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    }
+
+    if (!dirLightShader.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr)
+        || !tonemapShader.create("data/shaders/postfx.vert", "data/shaders/tonemap.frag", nullptr)
+        || !combineShader.create("data/shaders/postfx.vert", "data/shaders/combine.frag", nullptr))
+        return false;
+
+    if (!skyLight.create(environmentMaps[0], fullscreenVao))
+        return false;
+
+    if (!setupScene())
+        return false;
+
+    glUseProgram(skyboxShader.program);
+    skyboxShader.setInt("colorTex", 0);
+    glUseProgram(dirLightShader.program);
+    dirLightShader.setInt("normal", 0);
+    dirLightShader.setInt("matInfo", 1);
+    dirLightShader.setInt("depth", 2);
+    glUseProgram(combineShader.program);
+    combineShader.setInt("albedo", 0);
+    combineShader.setInt("normal", 1);
+    combineShader.setInt("matInfo", 2);
+    combineShader.setInt("depth", 3);
+    combineShader.setInt("diffuseLight", 4);
+    combineShader.setInt("specularLight", 5);
+    glUseProgram(tonemapShader.program);
+    tonemapShader.setInt("colorTex", 0);
+    glUseProgram(0);
+
+    dirLight.color = glm::vec3(1.0f, 1.0f, 1.0f);
+    dirLight.direction = glm::vec3(0.0f, 0.0f, -1.5f);
+    dirLight.intensity = 1.0f;
+
+    ready = true;
+    return true;
+}
+
+bool Renderer::setupTargets(int w, int h)
+{
+    // Creation results are not tested: a failed texture makes the framebuffer incomplete.
+    createTarget(gBuffer.albedo, w, h, FORMAT_RGBA8_SRGB_PACK8);
+    createTarget(gBuffer.normal, w, h, FORMAT_RGBA16_SFLOAT_PACK16);
+    createTarget(gBuffer.matInfo, w, h, FORMAT_RGBA8_UNORM_PACK8);
+    createTarget(gBuffer.depth, w, h, FORMAT_D24_UNORM_PACK32);
+    gBuffer.fbo.attachTexture(&gBuffer.albedo);
+    gBuffer.fbo.attachTexture(&gBuffer.normal);
+    gBuffer.fbo.attachTexture(&gBuffer.matInfo);
+    gBuffer.fbo.setDepthTexture(&gBuffer.depth);
+    if (!gBuffer.fbo.create(true)) {
+        qDebug() << "GBuffer creation failed";
+        return false;
+    }
+
+    createTarget(hdrColor, w, h, FORMAT_RGBA16_SFLOAT_PACK16);
+    createTarget(hdrDepth, w, h, FORMAT_D24_UNORM_PACK32);
+    hdrFbo.attachTexture(&hdrColor);
+    hdrFbo.setDepthTexture(&hdrDepth);
+    if (!hdrFbo.create(false)) {
+        qDebug() << "HDR render target creation failed";
+        return false;
+    }
+
+    createTarget(lightBuffer.diffuse, w, h, FORMAT_RG11B10_UFLOAT_PACK32);
+    createTarget(lightBuffer.specular, w, h, FORMAT_RG11B10_UFLOAT_PACK32);
+    lightBuffer.fbo.attachTexture(&lightBuffer.diffuse);
+    lightBuffer.fbo.attachTexture(&lightBuffer.specular);
+    if (!lightBuffer.fbo.create(false)) {
+        qDebug() << "light buffer target creation failed";
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::setupScene()
+{
+    for (int i = 0; i < kGridSize; ++i) {
+        for (int j = 0; j < kGridSize; ++j) {
+            // Grid coordinates in double precision, stored as floats.
+            const glm::mat4 model = placed(glm::vec3(float(i * 2.2), float(j * 2.2), 0.0f), glm::vec3(0, 1, 0));
+            RenderObject &sphere = sphereGrid[kGridSize * i + j];
+            if (!sphere.load("data/renderObjects/sphere.renderObject", false))
+                return false;
+            sphere.setMaterialParams(float(j) / 11.0f, float(i) / 11.0f, {1.0f, 0.0f, 0.0f});
+            sphere.model = columns(model);
+        }
+    }
+
+    if (!cerberus.load("data/renderObjects/cerberus.renderObject", true)) {
+        qDebug() << "Failed to load cerberus render object";
+        return false;
+    }
+    if (!sphereGold.load("data/renderObjects/sphere_gold.renderObject", true)
+        || !sphereIron.load("data/renderObjects/sphere_rusted_iron.renderObject", true)
+        || !spherePlastic.load("data/renderObjects/sphere_plastic.renderObject", true))
+        return false;
+
+    cerberus.model = columns(glm::scale(placed(glm::vec3(-15, 0, 0), glm::vec3(0, 1, 0)), glm::vec3(0.25f)));
+    sphereGold.model = columns(placed(glm::vec3(-4, 0, 0), glm::vec3(1, 0, 0)));
+    sphereIron.model = columns(placed(glm::vec3(-8, 0, 0), glm::vec3(1, 0, 0)));
+    spherePlastic.model = columns(placed(glm::vec3(-8, 3, 0), glm::vec3(1, 0, 0)));
+    return true;
+}
+
+void Renderer::resize(int width, int height, GLuint targetFbo)
+{
+    defaultFbo = targetFbo;
+    size = QSize(width, height);
+
+    gBuffer.albedo.resize(width, height);
+    gBuffer.normal.resize(width, height);
+    gBuffer.matInfo.resize(width, height);
+    gBuffer.depth.resize(width, height);
+    gBuffer.fbo.resize();
+
+    lightBuffer.diffuse.resize(width, height);
+    lightBuffer.specular.resize(width, height);
+    lightBuffer.fbo.resize();
+
+    hdrColor.resize(width, height);
+    hdrDepth.resize(width, height);
+    hdrFbo.resize();
+}
+
+bool Renderer::setEnvironment(std::uint8_t index)
+{
+    environmentIndex = index;
+    if (!ready)
+        return false;
+    return skyLight.precompute(environmentMaps[index != 0 ? 1 : 0]);
+}
+
+void Renderer::viewport() const { glViewport(0, 0, size.width(), size.height()); }
+
+void Renderer::render(Camera &camera)
+{
+    if (!ready)
+        return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
+    glClearDepth(1.0);
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(fullscreenVao);
+
+    proj = camera.projection;
+    view = camera.viewMatrix();
+    camPos = glm::vec3(camera.position.x(), camera.position.y(), camera.position.z());
+
+    geometryPass();
+    // Computed once per frame and shared by both light passes.
+    const glm::mat4 invViewProj = glm::inverse(proj * view);
+    lightPass(invViewProj);
+    combinePass();
+    copyDepth();
+    skyboxPass();
+    tonemapPass();
+}
+
+void Renderer::geometryPass()
+{
+    gBuffer.fbo.bind();
+    viewport();
+    glClearBufferfv(GL_COLOR, 0, kZero);
+    glClearBufferfv(GL_COLOR, 1, kZero);
+    glClearBufferfv(GL_COLOR, 2, kZero);
+    glClearBufferfv(GL_DEPTH, 0, &kFarDepth);
+
+    for (RenderObject &sphere : sphereGrid)
+        sphere.draw(glm::value_ptr(proj), glm::value_ptr(view));
+    cerberus.draw(glm::value_ptr(proj), glm::value_ptr(view));
+    sphereGold.draw(glm::value_ptr(proj), glm::value_ptr(view));
+    sphereIron.draw(glm::value_ptr(proj), glm::value_ptr(view));
+    spherePlastic.draw(glm::value_ptr(proj), glm::value_ptr(view));
+}
+
+void Renderer::lightPass(const glm::mat4 &invViewProj)
+{
+    lightBuffer.fbo.bind();
+    viewport();
+    glClearDepth(1.0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glUseProgram(dirLightShader.program);
+    dirLightShader.setVec3("lightDir", glm::value_ptr(dirLight.direction));
+    dirLightShader.setVec3("lightColor", glm::value_ptr(dirLight.color));
+    dirLightShader.setFloat("lightIntensity", dirLight.intensity);
+    dirLightShader.setVec3("camPos", glm::value_ptr(camPos));
+    dirLightShader.setMat4("invViewProj", glm::value_ptr(invViewProj));
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gBuffer.normal.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gBuffer.matInfo.id);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, gBuffer.depth.id);
+
+    // No blending: the directional light replaces the cleared values.
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    glDepthFunc(GL_LEQUAL);
+    skyLight.render(gBuffer, glm::value_ptr(camPos), glm::value_ptr(invViewProj));
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::combinePass()
+{
+    hdrFbo.bind();
+    viewport();
+    glClearDepth(1.0);
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const GLuint inputs[6] = {gBuffer.albedo.id, gBuffer.normal.id, gBuffer.matInfo.id,
+                              gBuffer.depth.id,  lightBuffer.diffuse.id, lightBuffer.specular.id};
+    for (int unit = 0; unit < 6; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, inputs[unit]);
+    }
+    glUseProgram(combineShader.program);
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::copyDepth()
+{
+    // Where no object was drawn the copied depth is 1.0, which is where the sky box shows.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gBuffer.fbo.id);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, hdrFbo.id);
+    glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void Renderer::skyboxPass()
+{
+    hdrFbo.bind();
+    viewport();
+
+    glm::mat4 skyView = view;
+    skyView[0][3] = skyView[1][3] = skyView[2][3] = 0.0f;
+    skyView[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+
+    glUseProgram(skyboxShader.program);
+    skyboxShader.setMat4("model", glm::value_ptr(view));
+    skyboxShader.setMat4("proj", glm::value_ptr(proj));
+    skyboxShader.setMat4("view", glm::value_ptr(skyView));
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environmentMaps[environmentIndex != 0 ? 1 : 0].id);
+
+    // The cube is written at depth 1.0 and seen from inside: LEQUAL against the copied depth, front faces culled.
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_FRONT);
+    drawCube();
+    glDepthFunc(GL_LESS);
+    glCullFace(GL_BACK);
+}
+
+void Renderer::tonemapPass()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
+    viewport();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdrColor.id);
+    glUseProgram(tonemapShader.program);
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// glad first: it must replace the system GL headers that Qt's OpenGL classes pull in.
+#include <glad/gl.h>
+
+#include "assets/RenderObject.h"
+#include "gpu/Fbo.h"
+#include "gpu/Shader.h"
+#include "gpu/Texture.h"
+#include "renderer/DirectionalLight.h"
+#include "renderer/GBuffer.h"
+#include "renderer/LightBuffer.h"
+#include "renderer/SkyLight.h"
+
+#include <QSize>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+
+class Camera;
+
+// The deferred renderer of the demonstration scene: owns its targets, programs, environments,
+// image-based lighting and the 125 render objects. The resource caches live exactly as long as it.
+// Everything here needs the viewport's OpenGL context current, the destructor included.
+class Renderer {
+public:
+    static constexpr int kGridSize = 11;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer &) = delete;
+    Renderer &operator=(const Renderer &) = delete;
+
+    // Builds everything for the given size and target framebuffer; false when any part failed
+    // (the failing component has logged why). Called once.
+    bool setup(QSize size, GLuint defaultFbo);
+    void resize(int width, int height, GLuint defaultFbo);
+    // Selects environment 0 or 1 (any non-zero value) and re-runs the lighting precompute.
+    bool setEnvironment(std::uint8_t index);
+    void render(Camera &camera);
+
+    GLuint defaultFbo = 0;
+    QSize size{-1, -1};
+    std::array<RenderObject, kGridSize * kGridSize> sphereGrid; // element 11 * i + j: row i, column j
+    RenderObject sphereGold;
+    RenderObject sphereIron;
+    RenderObject spherePlastic;
+    RenderObject cerberus;
+    GBuffer gBuffer;
+    LightBuffer lightBuffer;
+    glm::mat4 proj{1.0f};
+    glm::mat4 view{1.0f};
+    glm::vec3 camPos{0.0f};
+    Shader dirLightShader;
+    Shader tonemapShader;
+    Shader combineShader;
+    Texture hdrColor;
+    Texture hdrDepth;
+    Fbo hdrFbo;
+    std::array<Texture, 2> environmentMaps;
+    Shader skyboxShader;
+    DirectionalLight dirLight;
+    SkyLight skyLight;
+    float maxAnisotropy = 0.0f;
+    GLuint fullscreenVao = 0;
+    std::uint8_t environmentIndex = 0;
+
+private:
+    bool setupTargets(int width, int height);
+    bool setupScene();
+    void geometryPass();
+    void lightPass(const glm::mat4 &invViewProj);
+    void combinePass();
+    void copyDepth();
+    void skyboxPass();
+    void tonemapPass();
+    void viewport() const;
+
+    // A renderer whose set-up failed keeps its partial state for destruction but draws nothing:
+    // its render objects may hold no mesh or material.
+    bool ready = false;
+};

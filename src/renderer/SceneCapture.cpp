@@ -1,0 +1,73 @@
+#include "renderer/SceneCapture.h"
+
+#include <QQuaternion>
+
+using namespace texcontainer;
+
+bool SceneCapture::setup(int w, int h)
+{
+    width = w;
+    height = h;
+    color.createDynamic(w, h, 1, FORMAT_RGBA8_UNORM_PACK8, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
+    depth.createDynamic(w, h, 1, FORMAT_D24_UNORM_PACK32, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
+    target.attachTexture(&color);
+    target.setDepthTexture(&depth);
+    if (!target.create(false))
+        return false;
+
+    camera.fieldOfView = 75.0f;
+    camera.setPerspective(w, h, 0.01f, 200.0f);
+    setPose(QVector3D(0, 4, 20), 0.0f, 0.0f);
+    glViewport(0, 0, w, h);
+    return renderer.setup(QSize(w, h), target.id);
+}
+
+void SceneCapture::setPose(const QVector3D &position, float yawDegrees, float pitchDegrees)
+{
+    camera.orientation = QQuaternion();
+    camera.setPosition(position);
+    // The same turns as right-dragging: yaw about world up, then pitch about the new right vector.
+    camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), -yawDegrees));
+    camera.rotate(QQuaternion::fromAxisAndAngle(camera.right(), pitchDegrees));
+}
+
+void SceneCapture::resize(int w, int h)
+{
+    width = w;
+    height = h;
+    color.resize(w, h);
+    depth.resize(w, h);
+    target.resize();
+    glViewport(0, 0, w, h);
+    camera.setPerspective(w, h, 0.01f, 200.0f);
+    renderer.resize(w, h, target.id);
+}
+
+void SceneCapture::drawFrame()
+{
+    renderer.render(camera);
+}
+
+QImage SceneCapture::image() const
+{
+    QImage out(width, height, QImage::Format_RGBA8888);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (int y = 0; y < height; ++y) // OpenGL's row 0 is the bottom of the picture
+        glReadPixels(0, height - 1 - y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.scanLine(y));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return out.convertToFormat(QImage::Format_RGB888);
+}
+
+TextureData SceneCapture::hdrImage() const
+{
+    TextureData hdr(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{std::uint32_t(width), std::uint32_t(height), 1},
+                    1, 1, 1);
+    if (hdr.empty())
+        return hdr;
+    glBindTexture(GL_TEXTURE_2D, renderer.hdrColor.id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_HALF_FLOAT, hdr.data(0, 0, 0));
+    return hdr;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gpu/Fbo.h"
+#include "gpu/Texture.h"
+#include "renderer/Renderer.h"
+#include "texcontainer/TextureData.h"
+#include "viewport/Camera.h"
+
+#include <QImage>
+
+// The demonstration scene drawn without a window: the renderer targets an RGBA8 framebuffer of our
+// own in place of the widget's, with the widget's camera set-up. Used by the frame-capture tool, the
+// benchmark and the image tests, so they show what the application shows.
+// Needs a current OpenGL context for its whole life.
+class SceneCapture {
+public:
+    SceneCapture() = default;
+    SceneCapture(const SceneCapture &) = delete;
+    SceneCapture &operator=(const SceneCapture &) = delete;
+
+    // Builds the target and sets the scene up; false when the renderer's set-up failed (logged).
+    bool setup(int width, int height);
+    // Camera pose as the application starts: (0, 4, 20) looking along -Z, then turned by yaw
+    // (degrees about world up, positive to the right) and pitch (degrees, positive up).
+    void setPose(const QVector3D &position, float yawDegrees, float pitchDegrees);
+    // New target size, as a window resize does it.
+    void resize(int width, int height);
+    void drawFrame();
+
+    // The displayed (tone-mapped, sRGB-encoded) image, top row first.
+    QImage image() const;
+    // The HDR target as RGBA16F, first row = OpenGL's row 0 (bottom).
+    texcontainer::TextureData hdrImage() const;
+
+    Camera camera;
+    Renderer renderer;
+
+private:
+    int width = 0;
+    int height = 0;
+    Texture color;
+    Texture depth;
+    Fbo target;
+};

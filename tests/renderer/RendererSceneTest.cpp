@@ -1,0 +1,283 @@
+// The renderer with the real scene data: placement, targets and what a frame puts on screen.
+#include "CubeSampler.h"
+#include "SceneFixture.h"
+
+#include "assets/Material.h"
+#include "assets/Mesh.h"
+#include "texcontainer/Loader.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace texcontainer;
+using vantorel::test::halfToFloat;
+using vantorel::test::sampleCube;
+
+// Odd sizes put the centre pixel exactly on the view axis.
+class RendererScene : public vantorel::test::SceneFixture<161, 91> {
+protected:
+    void TearDown() override
+    {
+        scene->setPose(QVector3D(0, 4, 20), 0, 0);
+        if (scene->renderer.environmentIndex != 0)
+            scene->renderer.setEnvironment(0);
+    }
+
+    static std::vector<float> readTexture(const Texture &texture, GLenum format, int components)
+    {
+        const int w = scene->renderer.size.width(), h = scene->renderer.size.height();
+        std::vector<float> out(std::size_t(w) * std::size_t(h) * std::size_t(components));
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_FLOAT, out.data());
+        return out;
+    }
+
+    static glm::vec3 hdrPixel(int x, int y)
+    {
+        const TextureData hdr = scene->hdrImage();
+        const auto *h = reinterpret_cast<const unsigned short *>(hdr.data(0, 0, 0))
+            + (std::size_t(y) * hdr.extent(0).x + std::size_t(x)) * 4;
+        return {halfToFloat(h[0]), halfToFloat(h[1]), halfToFloat(h[2])};
+    }
+
+    static TextureData loadEnvironment(const char *path)
+    {
+        return loadFile(path);
+    }
+};
+
+glm::vec3 translationOf(const std::array<float, 16> &m) { return {m[12], m[13], m[14]}; }
+
+TEST_F(RendererScene, GridPlacementAndMaterialParameters)
+{
+    struct Expect {
+        int index;
+        glm::vec3 position;
+        float roughness, metallic;
+    };
+    const Expect cases[] = {
+        {0, {0, 0, 0}, 0.0f, 0.0f},
+        {10, {0, 22, 0}, 10.0f / 11.0f, 0.0f},
+        {11 * 4 + 7, {float(4 * 2.2), float(7 * 2.2), 0}, 7.0f / 11.0f, 4.0f / 11.0f},
+        {120, {22, 22, 0}, 10.0f / 11.0f, 10.0f / 11.0f},
+    };
+    for (const Expect &e : cases) {
+        const RenderObject &sphere = scene->renderer.sphereGrid[std::size_t(e.index)];
+        SCOPED_TRACE(e.index);
+        EXPECT_EQ(translationOf(sphere.model), e.position);
+        // A quarter turn about +Y by the float 1.5708: x goes to -z.
+        EXPECT_FLOAT_EQ(sphere.model[0], std::cos(1.5708f));
+        EXPECT_FLOAT_EQ(sphere.model[2], -std::sin(1.5708f));
+        ASSERT_NE(sphere.material, nullptr);
+        EXPECT_FALSE(sphere.sharedMaterial);
+        EXPECT_EQ(sphere.material->roughness, e.roughness);
+        EXPECT_EQ(sphere.material->metallic, e.metallic);
+        EXPECT_EQ(sphere.material->albedoColor, (std::array<float, 3>{1, 0, 0}));
+    }
+    // Private materials: one each, each with its own program.
+    EXPECT_NE(scene->renderer.sphereGrid[0].material, scene->renderer.sphereGrid[1].material);
+    EXPECT_EQ(scene->renderer.sphereGrid[0].mesh, scene->renderer.sphereGrid[1].mesh);
+}
+
+TEST_F(RendererScene, ShowcaseObjects)
+{
+    Renderer &r = scene->renderer;
+    const glm::mat4 cerberus = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1), glm::vec3(-15, 0, 0)), 1.5708f, glm::vec3(0, 1, 0)), glm::vec3(0.25f));
+    EXPECT_EQ(0, std::memcmp(r.cerberus.model.data(), glm::value_ptr(cerberus), 64));
+    EXPECT_EQ(translationOf(r.sphereGold.model), glm::vec3(-4, 0, 0));
+    EXPECT_EQ(translationOf(r.sphereIron.model), glm::vec3(-8, 0, 0));
+    EXPECT_EQ(translationOf(r.spherePlastic.model), glm::vec3(-8, 3, 0));
+    EXPECT_FLOAT_EQ(r.sphereGold.model[5], std::cos(1.5708f)); // about +X: y goes to z
+    for (const RenderObject *o : {&r.cerberus, &r.sphereGold, &r.sphereIron, &r.spherePlastic}) {
+        EXPECT_TRUE(o->sharedMaterial);
+        ASSERT_NE(o->material, nullptr);
+        EXPECT_TRUE(o->material->textured);
+    }
+    EXPECT_EQ(r.dirLight.direction, glm::vec3(0, 0, -1.5f));
+    EXPECT_EQ(r.dirLight.color, glm::vec3(1, 1, 1));
+    EXPECT_EQ(r.dirLight.intensity, 1.0f);
+}
+
+TEST_F(RendererScene, TargetsFormatsAndAttachments)
+{
+    Renderer &r = scene->renderer;
+    struct Row {
+        const Texture *texture;
+        GLenum internalFormat;
+        GLuint fbo;
+        GLenum attachment;
+    };
+    const Row rows[] = {
+        {&r.gBuffer.albedo, GL_SRGB8_ALPHA8, r.gBuffer.fbo.id, GL_COLOR_ATTACHMENT0},
+        {&r.gBuffer.normal, GL_RGBA16F, r.gBuffer.fbo.id, GL_COLOR_ATTACHMENT1},
+        {&r.gBuffer.matInfo, GL_RGBA8, r.gBuffer.fbo.id, GL_COLOR_ATTACHMENT2},
+        {&r.gBuffer.depth, GL_DEPTH_COMPONENT24, r.gBuffer.fbo.id, GL_DEPTH_ATTACHMENT},
+        {&r.hdrColor, GL_RGBA16F, r.hdrFbo.id, GL_COLOR_ATTACHMENT0},
+        {&r.hdrDepth, GL_DEPTH_COMPONENT24, r.hdrFbo.id, GL_DEPTH_ATTACHMENT},
+        {&r.lightBuffer.diffuse, GL_R11F_G11F_B10F, r.lightBuffer.fbo.id, GL_COLOR_ATTACHMENT0},
+        {&r.lightBuffer.specular, GL_R11F_G11F_B10F, r.lightBuffer.fbo.id, GL_COLOR_ATTACHMENT1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.internalFormat);
+        GLint format = 0, width = 0, height = 0, immutable = 0, filter = 0;
+        glBindTexture(GL_TEXTURE_2D, row.texture->id);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        EXPECT_EQ(GLenum(format), row.internalFormat);
+        EXPECT_EQ(width, 161);
+        EXPECT_EQ(height, 91);
+        EXPECT_EQ(immutable, GL_TRUE);
+        EXPECT_EQ(filter, GL_NEAREST);
+
+        GLint attached = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, row.fbo);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, row.attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                              &attached);
+        EXPECT_EQ(GLuint(attached), row.texture->id);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+    GLint none = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, r.lightBuffer.fbo.id);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &none);
+    EXPECT_EQ(none, GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_SEAMLESS));
+}
+
+TEST_F(RendererScene, EmptyPixelsShowTheSelectedEnvironment)
+{
+    const struct {
+        std::uint8_t environment;
+        const char *file;
+    } cases[] = {{0, "data/textures/park_cubemap.ktx"}, {1, "data/textures/sky_night_hdr.dds"}, {0, "data/textures/park_cubemap.ktx"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const TextureData environment = loadEnvironment(c.file);
+        ASSERT_FALSE(environment.empty());
+        scene->renderer.setEnvironment(c.environment);
+        // Turned around and tilted up: nothing of the scene is in view.
+        scene->setPose(QVector3D(0, 4, 20), 180, 20);
+        scene->drawFrame(); // the first frame after the switch already shows it
+        const glm::vec3 expected = sampleCube(environment, glm::vec3(0, std::sin(glm::radians(20.0f)),
+                                                                      std::cos(glm::radians(20.0f))));
+        const glm::vec3 got = hdrPixel(80, 45);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], expected[i], 0.01f * expected[i] + 1e-3f) << "channel " << i;
+    }
+}
+
+TEST_F(RendererScene, CoveredPixelsShowTheLitSurfaceNotTheSky)
+{
+    scene->drawFrame();
+    Renderer &r = scene->renderer;
+    const std::vector<float> depth = readTexture(r.gBuffer.depth, GL_DEPTH_COMPONENT, 1);
+    const std::vector<float> albedo = readTexture(r.gBuffer.albedo, GL_RGBA, 4);
+    const std::vector<float> diffuse = readTexture(r.lightBuffer.diffuse, GL_RGB, 3);
+    const std::vector<float> specular = readTexture(r.lightBuffer.specular, GL_RGB, 3);
+    const TextureData hdr = scene->hdrImage();
+    const auto *h = reinterpret_cast<const unsigned short *>(hdr.data(0, 0, 0));
+
+    int covered = 0, empty = 0;
+    for (std::size_t p = 0; p < depth.size(); ++p) {
+        if (depth[p] >= 1.0f) {
+            ++empty;
+            continue;
+        }
+        ++covered;
+        for (std::size_t c = 0; c < 3; ++c) {
+            // The albedo comes back sRGB-encoded, as stored; the combine pass sampled it linear.
+            const float encoded = albedo[p * 4 + c];
+            const float linear = encoded <= 0.04045f ? encoded / 12.92f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
+            const float expected = linear * diffuse[p * 3 + c] + specular[p * 3 + c];
+            ASSERT_NEAR(halfToFloat(h[p * 4 + c]), expected, 0.002f + 0.002f * expected) << "pixel " << p;
+        }
+    }
+    // The default view holds both spheres and sky.
+    EXPECT_GT(covered, 1000);
+    EXPECT_GT(empty, 1000);
+}
+
+TEST_F(RendererScene, FrameUniforms)
+{
+    Renderer &r = scene->renderer;
+    scene->camera.orientation = QQuaternion();
+    scene->camera.setPosition(QVector3D(0, 0, 0));
+    scene->drawFrame();
+
+    const GLuint program = r.dirLightShader.program;
+    const auto uniform = [program](const char *name, int count) {
+        std::vector<float> v(static_cast<std::size_t>(count));
+        glGetUniformfv(program, glGetUniformLocation(program, name), v.data());
+        return v;
+    };
+    const std::vector<float> inv = uniform("invViewProj", 16);
+    const glm::mat4 expected = glm::inverse(r.proj);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(inv[std::size_t(i)], glm::value_ptr(expected)[i], 1e-4f * std::abs(glm::value_ptr(expected)[i]) + 1e-6f);
+    EXPECT_EQ(uniform("lightDir", 3), (std::vector<float>{0, 0, -1.5f}));
+    EXPECT_EQ(uniform("lightColor", 3), (std::vector<float>{1, 1, 1}));
+    EXPECT_EQ(uniform("lightIntensity", 1), (std::vector<float>{1}));
+    EXPECT_EQ(uniform("camPos", 3), (std::vector<float>{0, 0, 0}));
+
+    // The state on return is the state on entry.
+    GLint vao = 0, active = 0, depthFunc = 0, cull = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    EXPECT_EQ(GLuint(vao), r.fullscreenVao);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    EXPECT_EQ(depthFunc, GL_LESS);
+    EXPECT_EQ(cull, GL_BACK);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(RendererScene, ResizeRecreatesEveryTarget)
+{
+    Renderer &r = scene->renderer;
+    const GLuint fbo = r.defaultFbo;
+    const GLuint oldAlbedo = r.gBuffer.albedo.id;
+    r.resize(120, 64, fbo);
+    EXPECT_NE(r.gBuffer.albedo.id, oldAlbedo);
+    for (const Texture *t : {&r.gBuffer.albedo, &r.gBuffer.normal, &r.gBuffer.matInfo, &r.gBuffer.depth, &r.hdrColor,
+                             &r.hdrDepth, &r.lightBuffer.diffuse, &r.lightBuffer.specular}) {
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, t->id);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        EXPECT_EQ(w, 120);
+        EXPECT_EQ(h, 64);
+    }
+    for (GLuint id : {r.gBuffer.fbo.id, r.hdrFbo.id, r.lightBuffer.fbo.id}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, id);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+    scene->drawFrame();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 120);
+    EXPECT_EQ(viewport[3], 64);
+    // The frame drew at the new size: the G-buffer holds geometry in its new extent.
+    const std::vector<float> depth = readTexture(r.gBuffer.depth, GL_DEPTH_COMPONENT, 1);
+    EXPECT_EQ(depth.size(), 120u * 64u);
+    EXPECT_LT(*std::min_element(depth.begin(), depth.end()), 1.0f);
+
+    r.resize(161, 91, fbo);
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+# Runs vantorel-texinfo on the fixtures and a missing file; compares output and exit codes.
+execute_process(COMMAND ${TOOL} cube.ktx array.dds bgra.dds volume.kmg missing.ktx
+    WORKING_DIRECTORY ${DATA} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(READ ${DATA}/texinfo.txt expected)
+if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "stdout differs from texinfo.txt:\n${out}")
+endif()
+if(NOT err STREQUAL "error: missing.ktx: cannot open file\n")
+    message(FATAL_ERROR "unexpected stderr: '${err}'")
+endif()
+if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "exit code ${rc} with a failed file, expected 1")
+endif()
+execute_process(COMMAND ${TOOL} volume.kmg WORKING_DIRECTORY ${DATA} OUTPUT_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "exit code ${rc} with good files, expected 0")
+endif()

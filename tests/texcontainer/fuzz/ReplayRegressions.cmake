@@ -1,0 +1,13 @@
+# Runs the fuzz target once on each file in DIR (libFuzzer executes, not fuzzes, file arguments).
+file(GLOB inputs LIST_DIRECTORIES false ${DIR}/*)
+list(FILTER inputs EXCLUDE REGEX "README")
+if(NOT inputs)
+    message(STATUS "no regression inputs in ${DIR}")
+    return()
+endif()
+execute_process(COMMAND ${FUZZER} ${inputs} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a regression input fails again (exit ${rc})")
+endif()
+list(LENGTH inputs count)
+message(STATUS "${count} regression inputs pass")
