@@ -1,7 +1,9 @@
 // Deterministic filtered sampling of a cube-map environment: quadrature nodes placed by the
 // inverse CDF of the lobe, each tap read from the mip level whose texel covers the solid angle
-// the tap stands for, so a few dozen taps give a smooth result even around a small, very bright
-// sun. Needs the environment's full mip chain.
+// the tap stands for (filtered importance sampling, Krivanek and Colbert 2008, "Real-time Shading
+// with Filtered Importance Sampling"; fixed taps on the mip chain as in Manson and Sloan 2016,
+// "Fast Filtering of Reflection Probes"), so a few dozen taps give a smooth result even around a
+// small, very bright sun. Needs the environment's full mip chain.
 #ifndef VANTOREL_SAMPLING_GLSL
 #define VANTOREL_SAMPLING_GLSL
 
