@@ -6,7 +6,6 @@
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
-#include "PrecomputePasses.h"
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
@@ -140,12 +139,8 @@ int main(int argc, char *argv[])
         Samples one;
         alternate(*precomputes, one, [&] { skyLight.precompute(environment); },
                   [&] { precomputeFloor.run(skyLight, environment, capture.renderer.fullscreenVao); });
-        const PrecomputePasses passes = timePrecomputePasses(skyLight, environment);
-        ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms (one run by pass: "
-                                          "irradiance %4 ms, prefilter %5 ms, BRDF table %6 ms)")
-                                      .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1)
-                                      .arg(passes.irradiance, 0, 'f', 1).arg(passes.prefilter, 0, 'f', 1)
-                                      .arg(passes.brdfTable, 0, 'f', 1));
+        ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms")
+                                      .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1));
         precompute.real.insert(precompute.real.end(), one.real.begin(), one.real.end());
         precompute.floor.insert(precompute.floor.end(), one.floor.begin(), one.floor.end());
     }
