@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 void printTime(const char *step, double milliseconds)
@@ -59,6 +61,10 @@ int main(int argc, char *argv[])
     }
     ToolCommandLine::progress(QString("environment %1: cube %2x%2, %3 levels, %4")
                                   .arg(input).arg(size).arg(levels).arg(texcontainer::formatName(bake.environment.format)));
+    // The filtering reads each tap from the mip level that matches its footprint; none are made here.
+    if (const int fullChain = int(std::log2(size)) + 1; levels < fullChain)
+        ToolCommandLine::progress(QString("note: the file holds %1 of %2 mipmap levels; the filtering reads the "
+                                          "coarse ones, so the rough levels come out noisier").arg(levels).arg(fullChain));
 
     bool created = false;
     printTime("set-up (textures, programs, first precompute)", finishedMilliseconds([&] { created = bake.create(); }));
