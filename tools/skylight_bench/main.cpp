@@ -17,10 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -47,36 +45,14 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-const char *kCopyCube = R"(#version 410 core
-in vec3 localPos;
-uniform samplerCube environmentMap;
-out vec4 fragColor;
-void main() { fragColor = textureLod(environmentMap, localPos, 0.0); }
-)";
-
-const char *kCopyTable = R"(#version 410 core
-in vec2 uv;
-uniform samplerCube environmentMap;
-out vec2 fragColor;
-void main() { fragColor = textureLod(environmentMap, vec3(uv * 2.0 - 1.0, 1.0), 0.0).rg; }
-)";
-
 // The precompute's draws with one read per fragment: same targets, sizes, clears and state.
 struct Floor {
     Shader cube, table;
 
-    bool create(const QTemporaryDir &dir)
+    bool create()
     {
-        const auto write = [&dir](const char *name, const char *text) {
-            QFile f(dir.filePath(name));
-            f.open(QIODevice::WriteOnly);
-            f.write(text);
-            return dir.filePath(name).toStdString();
-        };
-        const std::string cubeFrag = write("copy_cube.frag", kCopyCube);
-        const std::string tableFrag = write("copy_table.frag", kCopyTable);
-        return cube.create("data/shaders/cubemap.vert", cubeFrag.c_str())
-            && table.create("data/shaders/postfx.vert", tableFrag.c_str());
+        return cube.create("data/shaders/cubemap.vert", "data/shaders/bench/copy_cube.frag")
+            && table.create("data/shaders/postfx.vert", "data/shaders/bench/copy_table.frag");
     }
 
     void run(const SkyLight &sky, const Texture &environment, GLuint vao)
@@ -162,13 +138,12 @@ int main(int argc, char **argv)
     const char *threads = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s\n", threads ? threads : "default (one per core)");
 
-    QTemporaryDir scratch;
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     int status = 0;
     {
         Floor floor;
-        if (!floor.create(scratch))
+        if (!floor.create())
             return 2;
         for (std::size_t e = 0; e < paths.size(); ++e) {
             Texture environment;
