@@ -20,10 +20,10 @@ const float kBaseSize = 512.0;
 
 // Per level 0..4: rings and most taps per ring of the GGX and of the cosine quadrature, and the
 // lod bias (reading a little coarser than the cells keeps a small, very bright sun from showing
-// as a brighter spot than its true lobe). Taps per level: 1, 54, 110, 63, 151. Level 4 has only
-// 32 x 32 texels a face, so it affords the most; level 2 needs them most.
-const int kGgxRings[5] = int[5](0, 6, 8, 6, 0);
-const int kGgxTaps[5] = int[5](0, 12, 16, 12, 0);
+// as a brighter spot than its true lobe). Taps per level: 1, 54, 110, 132, 151. The wider the
+// lobe, the coarser the mips it reads and the more taps it needs to resolve a small sun in them.
+const int kGgxRings[5] = int[5](0, 6, 8, 8, 0);
+const int kGgxTaps[5] = int[5](0, 12, 16, 20, 0);
 const int kCosineRings[5] = int[5](0, 0, 0, 0, 8);
 const int kCosineTaps[5] = int[5](0, 0, 0, 0, 24);
 const float kLodBias[5] = float[5](0.0, 0.5, 0.5, 0.25, 0.25);

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, SkyLightLobeTest,
     ::testing::Values(LobeCase{"Sun1", sunnySky(kSun, 0.02, 1000.0), 1, 0.03},
                       LobeCase{"Sun2", sunnySky(kSun, 0.02, 1000.0), 2, 0.05},
-                      LobeCase{"Sun3", sunnySky(kSun, 0.02, 1000.0), 3, 0.05},
+                      LobeCase{"Sun3", sunnySky(kSun, 0.02, 1000.0), 3, 0.03},
                       LobeCase{"Sun4", sunnySky(kSun, 0.02, 1000.0), 4, 0.03},
                       LobeCase{"Horizon1", horizonSky(), 1, 0.03}, LobeCase{"Horizon2", horizonSky(), 2, 0.03},
                       LobeCase{"Horizon3", horizonSky(), 3, 0.03}, LobeCase{"Horizon4", horizonSky(), 4, 0.03}),

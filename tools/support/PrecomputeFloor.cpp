@@ -4,8 +4,8 @@
 
 bool PrecomputeFloor::create()
 {
-    return cube.create("data/shaders/cubemap.vert", "data/shaders/bench/cube_copy.frag")
-        && table.create("data/shaders/postfx.vert", "data/shaders/bench/table_copy.frag");
+    return cube.create("data/shaders/cubemap.vert", "data/shaders/bench/copy_cube.frag")
+        && table.create("data/shaders/postfx.vert", "data/shaders/bench/copy_table.frag");
 }
 
 void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuint vao)

@@ -1,6 +1,5 @@
 #version 410 core
-// Benchmark floor for the irradiance and prefilter passes: one environment read in the texel's
-// direction, written as it is.
+// Benchmark floor for the cube-face captures: one environment read per fragment, written as is.
 
 in vec3 localPos;
 

@@ -1,6 +1,5 @@
 #version 410 core
-// Benchmark floor for the BRDF table pass: one read of the environment, which the precompute leaves
-// bound on unit 0, written to the table's two channels.
+// Benchmark floor for the BRDF table: one environment read per fragment into the two channels.
 
 in vec2 uv;
 
