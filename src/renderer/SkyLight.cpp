@@ -112,6 +112,18 @@ void SkyLight::beginCapture()
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kPrefilterSize, kPrefilterSize);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_captureRbo);
 
+    // The environment is read through a sampler of our own: trilinear, clamped, no anisotropy.
+    // The renderer's environment maps carry anisotropic filtering for the sky box; the captures
+    // choose their mip levels themselves, gain nothing from it, and llvmpipe's anisotropic path
+    // costs them several times over.
+    glGenSamplers(1, &m_captureSampler);
+    glSamplerParameteri(m_captureSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(m_captureSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_captureSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_captureSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_captureSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindSampler(0, m_captureSampler);
+
     m_projection = captureProjection();
     m_views = captureViews();
 }
@@ -210,6 +222,9 @@ void SkyLight::endCapture()
     glCullFace(GLenum(m_savedCullFace));
     glDepthFunc(GLenum(m_savedDepthFunc));
 
+    glBindSampler(0, 0);
+    glDeleteSamplers(1, &m_captureSampler);
+    m_captureSampler = 0;
     glDeleteFramebuffers(1, &m_captureFbo);
     glDeleteRenderbuffers(1, &m_captureRbo);
     m_captureFbo = 0;

@@ -62,6 +62,7 @@ private:
     // Valid between beginCapture() and endCapture().
     std::uint32_t m_captureFbo = 0;
     std::uint32_t m_captureRbo = 0;
+    std::uint32_t m_captureSampler = 0;
     Matrix m_projection{};
     std::array<Matrix, 6> m_views{};
     std::array<std::int32_t, 4> m_savedViewport{};
