@@ -249,6 +249,26 @@ TEST_F(SkyLightTest, RunningThePrecomputeAgainGivesTheSameMaps)
     EXPECT_TRUE(allMaps(*skyLight) == first);
 }
 
+// The renderer loads its environments with anisotropic filtering for the sky box; the captures
+// choose their own mip levels and must not be changed (or slowed) by it.
+TEST_F(SkyLightTest, CapturesIgnoreTheEnvironmentsAnisotropy)
+{
+    createWith(sunnySky(kSun, 0.02, 1000.0), 64, 2);
+    const std::vector<std::uint8_t> plain = allMaps(*skyLight);
+
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment->id);
+    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, 16.0f);
+    EXPECT_TRUE(skyLight->precompute(*environment));
+    EXPECT_TRUE(allMaps(*skyLight) == plain);
+
+    GLint sampler = -1;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    EXPECT_EQ(sampler, 0) << "the capture's sampler must not stay bound";
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment->id);
+    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+}
+
 struct GlState {
     std::array<GLint, 4> viewport{};
     GLint drawFbo = 0, readFbo = 0, program = 0, vao = 0, cullFace = 0, depthFunc = 0;
