@@ -116,16 +116,23 @@ void SkyLight::beginCapture()
     // The renderer's environment maps carry anisotropic filtering for the sky box; the captures
     // choose their mip levels themselves, gain nothing from it, and llvmpipe's anisotropic path
     // costs them several times over.
-    glGenSamplers(1, &m_captureSampler);
-    glSamplerParameteri(m_captureSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(m_captureSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(m_captureSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(m_captureSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(m_captureSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    m_captureSampler = createCaptureSampler();
     glBindSampler(0, m_captureSampler);
 
     m_projection = captureProjection();
     m_views = captureViews();
+}
+
+std::uint32_t SkyLight::createCaptureSampler()
+{
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    return sampler;
 }
 
 void SkyLight::drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,

@@ -46,6 +46,9 @@ public:
     static std::array<Matrix, 6> captureViews();
     // Draws the cube once per face of level `level` of cube map `target`, each into colour
     // attachment 0 of the bound framebuffer with the face's view set on `shader` (current).
+    // Trilinear, clamped, without anisotropy: how every capture reads the environment. The caller
+    // deletes it.
+    static std::uint32_t createCaptureSampler();
     static void drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
                                  std::int32_t level);
 

@@ -23,6 +23,9 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     cube.setMat4("projection", SkyLight::captureProjection().data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+    // The environment read exactly as the captures read it.
+    GLuint sampler = SkyLight::createCaptureSampler();
+    glBindSampler(0, sampler);
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
     const auto faces = [&](GLuint target, int level, int size) {
@@ -44,6 +47,8 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glDeleteSamplers(1, &sampler);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &rbo);
