@@ -34,32 +34,44 @@ void key(QWidget &widget, QEvent::Type type, int code)
     QApplication::sendEvent(&widget, &event);
 }
 
+// Closes any modal message box from the event loop the box runs, keeping its texts: a box that
+// nobody closes would hang the test.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(50);
+    }
+
+    QString title, text;
+
+private:
+    QTimer timer;
+};
+
 TEST(ViewportHooks, FailedSetupReportsHidesTheViewportAndKeepsTheTimer)
 {
     ScratchDataDir data({"textures/park_cubemap.ktx"});
     Input::reset();
-    QString title, text;
-    // The critical box is modal: close it from the event loop it runs.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    closer.start(50);
+    ModalCloser box;
 
     QWidget window;
     window.resize(160, 120);
     auto *widget = new GLWidget(&window);
     widget->resize(160, 120);
     window.show();
-    ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr && !title.isEmpty(); }));
+    ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr && !box.title.isEmpty(); }));
     spin([&] { return !widget->isVisible(); }, 5000);
 
-    EXPECT_EQ(title, "Scene setup");
-    EXPECT_EQ(text, "Scene setup failed");
+    EXPECT_EQ(box.title, "Scene setup");
+    EXPECT_EQ(box.text, "Scene setup failed");
     EXPECT_FALSE(widget->isVisible());
     const QList<QTimer *> timers = widget->findChildren<QTimer *>();
     ASSERT_EQ(timers.size(), 1);
@@ -70,12 +82,14 @@ TEST(ViewportHooks, FailedSetupReportsHidesTheViewportAndKeepsTheTimer)
 TEST(ViewportHooks, EnvironmentKeysSwitchOnEveryHeldFrame)
 {
     Input::reset();
+    ModalCloser box;
     QWidget window;
     window.resize(96, 64);
     auto *widget = new GLWidget(&window);
     widget->resize(96, 64);
     window.show();
     ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
+    ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
     Renderer &renderer = *widget->sceneRenderer();
     ASSERT_EQ(renderer.size, QSize(96, 64));
 
