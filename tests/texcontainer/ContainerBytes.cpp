@@ -129,9 +129,9 @@ void fillPattern(texcontainer::TextureData& texture, std::uint32_t seed)
     }
 }
 
-texcontainer::TextureData makeTexture(const TextureSpec& spec, std::uint32_t seed)
+texcontainer::TextureData makeTexture(const TextureShape& shape, std::uint32_t seed)
 {
-    texcontainer::TextureData t(spec.target, spec.format, spec.extent, spec.layers, spec.faces, spec.levels);
+    texcontainer::TextureData t(shape.target, shape.format, shape.extent, shape.layers, shape.faces, shape.levels);
     fillPattern(t, seed);
     return t;
 }

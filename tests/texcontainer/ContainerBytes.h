@@ -66,7 +66,7 @@ Bytes kmgFile(const KmgFields& fields, const Images& images);
 void fillPattern(texcontainer::TextureData& texture, std::uint32_t seed);
 
 // A texture shape, named for the failure messages.
-struct TextureSpec {
+struct TextureShape {
     const char* name;
     texcontainer::Target target;
     texcontainer::Format format;
@@ -74,7 +74,7 @@ struct TextureSpec {
     std::uint32_t layers, faces, levels;
 };
 // A texture of that shape filled by fillPattern.
-texcontainer::TextureData makeTexture(const TextureSpec& spec, std::uint32_t seed);
+texcontainer::TextureData makeTexture(const TextureShape& shape, std::uint32_t seed);
 
 // A little-endian KTX file turned into the same file written big-endian, texels swapped in units
 // of `unit` bytes.

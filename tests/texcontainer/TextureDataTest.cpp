@@ -72,7 +72,7 @@ TEST(TextureData, StorageIsZeroedAndOrderedLayerFaceLevel)
 
 TEST(TextureData, ImpossibleShapesGiveEmptyTextures)
 {
-    const tctest::TextureSpec cases[] = {
+    const tctest::TextureShape cases[] = {
         {"invalid target", Target(9), FORMAT_RGBA8_UNORM_PACK8, {4, 4, 1}, 1, 1, 1},
         {"invalid format", TARGET_2D, Format(210), {4, 4, 1}, 1, 1, 1},
         {"undefined format", TARGET_2D, FORMAT_UNDEFINED, {4, 4, 1}, 1, 1, 1},
@@ -89,7 +89,7 @@ TEST(TextureData, ImpossibleShapesGiveEmptyTextures)
         {"size beyond 64 bits", TARGET_3D, FORMAT_RGBA32_SFLOAT_PACK32, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 1, 1, 1},
         {"layers beyond 64 bits", TARGET_2D_ARRAY, FORMAT_RGBA64_SFLOAT_PACK64, {0xFFFFFFFF, 0xFFFFFFFF, 1}, 0xFFFFFFFF, 1, 1},
     };
-    for (const tctest::TextureSpec& c : cases) {
+    for (const tctest::TextureShape& c : cases) {
         const TextureData t(c.target, c.format, c.extent, c.layers, c.faces, c.levels);
         EXPECT_TRUE(t.empty()) << c.name;
         EXPECT_EQ(TextureData::storageSize(c.target, c.format, c.extent, c.layers, c.faces, c.levels), 0u) << c.name;

@@ -27,7 +27,7 @@ std::string readText(const std::string& path)
 
 // The committed files under tests/texcontainer/data (also fuzz seeds). Regenerate them with
 // VANTOREL_UPDATE_FIXTURES=1 after a deliberate change to a writer.
-const tctest::TextureSpec kFixtures[] = {
+const tctest::TextureShape kFixtures[] = {
     {"cube.ktx", TARGET_CUBE, FORMAT_RGBA8_UNORM_PACK8, {2, 2, 1}, 1, 6, 2},
     {"array.dds", TARGET_2D_ARRAY, FORMAT_RGBA_DXT1_UNORM_BLOCK8, {4, 4, 1}, 2, 1, 1},
     {"bgra.dds", TARGET_2D, FORMAT_BGRA8_UNORM_PACK8, {3, 2, 1}, 1, 1, 2},
@@ -47,7 +47,7 @@ TEST(TextureInfo, CommittedFixturesAreWhatOurWritersWrite)
 {
     const bool update = std::getenv("VANTOREL_UPDATE_FIXTURES") != nullptr;
     std::uint32_t seed = 1;
-    for (const tctest::TextureSpec& f : kFixtures) {
+    for (const tctest::TextureShape& f : kFixtures) {
         const TextureData t = tctest::makeTexture(f, seed++);
         const std::string path = fixtureDir() + f.name;
         if (update) {
@@ -71,7 +71,7 @@ TEST(TextureInfo, CommittedFixturesAreWhatOurWritersWrite)
 TEST(TextureInfo, ReportMatchesTheCheckedInText)
 {
     std::ostringstream out;
-    for (const tctest::TextureSpec& f : kFixtures) {
+    for (const tctest::TextureShape& f : kFixtures) {
         const LoadResult loaded = tryLoadFile(fixtureDir() + f.name);
         ASSERT_FALSE(loaded.texture.empty()) << f.name << ": " << loaded.error;
         printTextureInfo(out, f.name, loaded.container, loaded.texture);

@@ -13,7 +13,7 @@ using namespace tctest;
 namespace {
 
 // Shapes every container stores exactly (no rectangles, arrays of at least two layers).
-const TextureSpec kShapes[] = {
+const TextureShape kShapes[] = {
     {"2D RGBA8 full chain", TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, {16, 8, 1}, 1, 1, 5},
     {"2D RGB8 odd rows", TARGET_2D, FORMAT_RGB8_UNORM_PACK8, {5, 3, 1}, 1, 1, 3},
     {"2D BGRA8", TARGET_2D, FORMAT_BGRA8_UNORM_PACK8, {4, 4, 1}, 1, 1, 3},
@@ -58,7 +58,7 @@ const Writer kWriters[] = {
 TEST(Writer, EveryWriterRoundTripsEveryShape)
 {
     std::uint32_t seed = 1;
-    for (const TextureSpec& shape : kShapes) {
+    for (const TextureShape& shape : kShapes) {
         const TextureData original = makeTexture(shape, seed++);
         ASSERT_FALSE(original.empty()) << shape.name;
         for (const Writer& writer : kWriters) {
@@ -125,7 +125,7 @@ TEST(Writer, DdsHeaderFields)
     };
     struct Case {
         const char* name;
-        TextureSpec shape;
+        TextureShape shape;
         std::vector<Field> fields;
         std::size_t headerSize;
     };
