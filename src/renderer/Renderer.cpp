@@ -68,11 +68,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     defaultFbo = targetFbo;
     size = targetSize;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    enableContextState();
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
 
     glGenVertexArrays(1, &fullscreenVao);
@@ -128,6 +124,15 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
 
     ready = true;
     return true;
+}
+
+void Renderer::enableContextState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 }
 
 bool Renderer::setupTargets(int w, int h)

@@ -37,6 +37,9 @@ public:
     // Builds everything for the given size and target framebuffer; false when any part failed
     // (the failing component has logged why). Called once.
     bool setup(QSize size, GLuint defaultFbo);
+    // The state set-up switches on for the life of the context (depth test with GL_LESS, back faces
+    // culled, seamless cube maps), which every pass and the lighting precompute rely on.
+    static void enableContextState();
     void resize(int width, int height, GLuint defaultFbo);
     // Selects environment 0 or 1 (any non-zero value) and re-runs the lighting precompute.
     bool setEnvironment(std::uint8_t index);

@@ -1,3 +1,4 @@
+#include "renderer/Renderer.h"
 #include "renderer/SkyLight.h"
 
 #include "gpu/GlCallCounter.h"
@@ -33,11 +34,7 @@ protected:
     {
         GlContextTest::SetUp();
         // What renderer set-up switches on for the life of the context.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        Renderer::enableContextState();
         glGenVertexArrays(1, &fullscreenVao);
     }
 

@@ -1,5 +1,6 @@
 #include "LightingBake.h"
 
+#include "renderer/Renderer.h"
 
 #include "texcontainer/Loader.h"
 
@@ -61,11 +62,7 @@ bool LightingBake::create()
 {
     // The state the renderer's set-up leaves on for the life of its context, which the
     // precompute relies on.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    Renderer::enableContextState();
     glGenVertexArrays(1, &fullscreenVao);
     glBindVertexArray(fullscreenVao);
     return skyLight.create(environment, fullscreenVao);

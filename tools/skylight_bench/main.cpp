@@ -13,6 +13,7 @@
 #include "Timing.h"
 
 #include "gpu/Texture.h"
+#include "renderer/Renderer.h"
 #include "renderer/SkyLight.h"
 #include "renderer/TestEnvironments.h"
 #include "renderer/UnitCube.h"
@@ -62,11 +63,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no OpenGL context: %s\n", error.c_str());
         return 1;
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    Renderer::enableContextState();
 
     std::vector<std::string> paths = {"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
     if (argc > 1)
