@@ -56,6 +56,16 @@ private:
     QTimer timer;
 };
 
+// A viewport of the given size in a shown top-level window; the toolkit then initialises it.
+GLWidget *showViewport(QWidget &window, int width, int height)
+{
+    window.resize(width, height);
+    auto *widget = new GLWidget(&window); // owned by the window
+    widget->resize(width, height);
+    window.show();
+    return widget;
+}
+
 TEST(ViewportHooks, FailedSetupReportsHidesTheViewportAndKeepsTheTimer)
 {
     ScratchDataDir data({"textures/park_cubemap.ktx"});
@@ -63,10 +73,7 @@ TEST(ViewportHooks, FailedSetupReportsHidesTheViewportAndKeepsTheTimer)
     ModalCloser box;
 
     QWidget window;
-    window.resize(160, 120);
-    auto *widget = new GLWidget(&window);
-    widget->resize(160, 120);
-    window.show();
+    GLWidget *widget = showViewport(window, 160, 120);
     ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr && !box.title.isEmpty(); }));
     spin([&] { return !widget->isVisible(); }, 5000);
 
@@ -84,10 +91,7 @@ TEST(ViewportHooks, EnvironmentKeysSwitchOnEveryHeldFrame)
     Input::reset();
     ModalCloser box;
     QWidget window;
-    window.resize(96, 64);
-    auto *widget = new GLWidget(&window);
-    widget->resize(96, 64);
-    window.show();
+    GLWidget *widget = showViewport(window, 96, 64);
     ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
     ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
     Renderer &renderer = *widget->sceneRenderer();
