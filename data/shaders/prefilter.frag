@@ -3,12 +3,20 @@
 // each direction (n = v = R); level 0 is the environment itself, level 4 (alpha = 1, where the
 // GGX weight is the cosine weight) the cosine lobe.
 //
+// Levels 0, 1 and 4 read the environment. Levels 2 and 3 read the level before them, already a
+// smooth lobe, through a narrower GGX kernel: level 2 the mip chain built from level 1, level 3
+// level 2 itself (SkyLight binds these). A small, very bright sun is a point that the
+// environment's box-filtered mips can only place to within a texel; after level 1 it is a smooth
+// spot of several texels, which few taps read without error.
+//
 // One code path for all levels: a software rasteriser runs both sides of a branch, so the
 // levels differ only in loop counts, which are uniform and cost nothing when zero.
 
 #include "include/sampling.glsl"
+#include "include/sh.glsl"
 
 in vec3 localPos;
+flat in vec3 shCoefficients[9];
 
 uniform samplerCube environmentMap;
 uniform float roughness;
@@ -18,15 +26,16 @@ out vec4 fragColor;
 // Face size of prefilterMap's level 0.
 const float kBaseSize = 512.0;
 
-// Per level 0..4: rings and most taps per ring of the GGX and of the cosine quadrature, and the
-// lod bias (reading a little coarser than the cells keeps a small, very bright sun from showing
-// as a brighter spot than its true lobe). Taps per level: 1, 54, 110, 132, 151. The wider the
-// lobe, the coarser the mips it reads and the more taps it needs to resolve a small sun in them.
-const int kGgxRings[5] = int[5](0, 6, 8, 8, 0);
-const int kGgxTaps[5] = int[5](0, 12, 16, 20, 0);
-const int kCosineRings[5] = int[5](0, 0, 0, 0, 8);
-const int kCosineTaps[5] = int[5](0, 0, 0, 0, 24);
-const float kLodBias[5] = float[5](0.0, 0.5, 0.5, 0.25, 0.25);
+// Level 1: rings and most taps per ring on the environment, and the lod bias (reading a little
+// coarser than the cells keeps a small, very bright sun from showing as a brighter spot than
+// its true lobe).
+const int kGgxRings[5] = int[5](0, 6, 0, 0, 0);
+const int kGgxTaps[5] = int[5](0, 12, 0, 0, 0);
+const float kLodBias[5] = float[5](0.0, 0.5, 0.0, 0.0, 0.0);
+// Levels 2 and 3: taps, and the alpha of the kernel that takes the level before to this one.
+// GGX lobes do not compose exactly; these alphas are fitted against the full convolution.
+const int kKernelTaps[5] = int[5](0, 0, 64, 32, 0);
+const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.3125, 0.0);
 
 void main()
 {
@@ -38,9 +47,9 @@ void main()
     vec3 mirror = textureLod(environmentMap, n, max(log2(faceSize / kBaseSize), 0.0)).rgb;
     vec3 ggx = filteredGgxLobe(environmentMap, n, roughness * roughness, kGgxRings[level],
                                kGgxTaps[level], kLodBias[level]);
-    vec3 cosine = filteredCosineLobe(environmentMap, n, kCosineRings[level], kCosineTaps[level],
-                                     kLodBias[level]);
+    vec3 kernel = fibonacciGgxLobe(environmentMap, n, kKernelAlpha[level], kKernelTaps[level], 0.0);
+    vec3 cosine = shCosineMean(shCoefficients, n);
 
-    vec3 color = level == 0 ? mirror : (level == 4 ? cosine : ggx);
+    vec3 color = level == 0 ? mirror : (level == 1 ? ggx : (level == 4 ? cosine : kernel));
     fragColor = vec4(color, 1.0);
 }

@@ -15,7 +15,8 @@ namespace {
 constexpr GLsizei kPrefilterSize = 512;
 constexpr GLsizei kIrradianceSize = 128;
 constexpr GLsizei kBrdfSize = 512;
-constexpr int kPrefilterLevels = 5; // of six: level 5 stays unwritten
+constexpr int kPrefilterMipLevels = 6;
+constexpr int kPrefilterLevels = 5; // lobes drawn; level 5 only ever holds level 1's box mip
 
 SkyLight::Matrix toMatrix(const glm::mat4 &m)
 {
@@ -39,7 +40,7 @@ bool SkyLight::create(const Texture &environment, std::uint32_t vao)
     fullscreenVao = vao;
 
     // Each createDynamic leaves its texture bound, so the wrap modes go straight to it.
-    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, 6, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
+    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, kPrefilterMipLevels, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
                                     texcontainer::TARGET_CUBE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, true))
         return false;
     clampCubeMapEdges();
@@ -151,6 +152,7 @@ void SkyLight::renderIrradiance(const Texture &environment)
 {
     glUseProgram(irradianceShader.program);
     irradianceShader.setInt("environmentMap", 0);
+    irradianceShader.setInt("projectEnvironment", 1);
     irradianceShader.setMat4("projection", m_projection.data());
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
@@ -187,7 +189,32 @@ void SkyLight::renderPrefilter(const Texture &environment)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
         glViewport(0, 0, size, size);
         prefilterShader.setFloat("roughness", float(level) * 0.25f);
+        prefilterShader.setInt("projectEnvironment", level == 4);
+        bindPrefilterSource(environment, level);
         drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, level);
+    }
+    // Every level sampled again, as the sky light reads it.
+    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, kPrefilterMipLevels - 1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+}
+
+void SkyLight::bindPrefilterSource(const Texture &environment, int level)
+{
+    // The level being drawn must stay outside the sampled range of levels.
+    if (level == 2) {
+        // Level 1's box mips go to levels 2 to 5, which the next passes overwrite; level 2 reads 3 to 5.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 1);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, kPrefilterMipLevels - 1);
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 3);
+    } else if (level == 3) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 2);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 2);
+    } else if (level == 4) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     }
 }
 

@@ -37,6 +37,7 @@ public:
     void beginCapture();
     void renderIrradiance(const Texture &environment);
     void renderPrefilter(const Texture &environment);
+    void bindPrefilterSource(const Texture &environment, int level);
     void renderBrdfTable();
     void endCapture();
 

@@ -144,4 +144,36 @@ vec3 filteredGgxLobe(samplerCube env, vec3 n, float alpha, int rings, int maxTap
     return sum / max(weight, 1e-30);
 }
 
+// The same lobe on a Fibonacci lattice: `taps` nodes at u = (i + 0.5) / taps of the half-vector
+// CDF, turned by the golden angle from one to the next, each read at the mip level of its cell.
+// For sources that are already smooth, where rings would waste taps on the narrow centre.
+vec3 fibonacciGgxLobe(samplerCube env, vec3 n, float alpha, int taps, float lodBias)
+{
+    float faceSize = float(textureSize(env, 0).x);
+    vec3 t, b;
+    tangentFrame(n, t, b);
+    float a2 = alpha * alpha;
+    float uMax = 1.0 / (1.0 + a2);
+    float tapMass = uMax / float(max(taps, 1));
+    vec2 rotation = vec2(cos(kGoldenAngle), sin(kGoldenAngle));
+    vec2 dir = vec2(1.0, 0.0);
+    vec3 sum = vec3(0.0);
+    float weight = 0.0;
+    for (int i = 0; i < taps; ++i) {
+        float u = (float(i) + 0.5) * tapMass;
+        float cos2 = (1.0 - u) / (1.0 + (a2 - 1.0) * u);
+        float cosH = sqrt(cos2);
+        float NoL = 2.0 * cos2 - 1.0;
+        float sinL = 2.0 * sqrt(1.0 - cos2) * cosH;
+        vec3 l = sinL * (dir.x * t + dir.y * b) + NoL * n;
+        vec3 a = abs(l);
+        float m = max(a.x, max(a.y, a.z));
+        float lod = baseLod(4.0 * tapMass / distributionGgx(cosH, alpha), faceSize) + lodBias - 1.5 * log2(m);
+        sum += textureLod(env, l, lod).rgb * NoL;
+        weight += NoL;
+        dir = vec2(dir.x * rotation.x - dir.y * rotation.y, dir.x * rotation.y + dir.y * rotation.x);
+    }
+    return sum / max(weight, 1e-30);
+}
+
 #endif
