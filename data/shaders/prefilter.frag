@@ -9,8 +9,8 @@
 // environment's box-filtered mips can only place to within a texel; after level 1 it is a smooth
 // spot of several texels, which few taps read without error.
 //
-// One code path for all levels: a software rasteriser runs both sides of a branch, so the
-// levels differ only in loop counts, which are uniform and cost nothing when zero.
+// One code path for all levels, which differ only in loop counts: uniform, and nearly free when
+// zero. (On llvmpipe an if-chain over the level costs the mirror level three times as much.)
 
 #include "include/sampling.glsl"
 #include "include/sh.glsl"
@@ -33,8 +33,10 @@ const int kGgxRings[5] = int[5](0, 6, 0, 0, 0);
 const int kGgxTaps[5] = int[5](0, 12, 0, 0, 0);
 const float kLodBias[5] = float[5](0.0, 0.5, 0.0, 0.0, 0.0);
 // Levels 2 and 3: taps, and the alpha of the kernel that takes the level before to this one.
-// GGX lobes do not compose exactly; these alphas are fitted against the full convolution.
-const int kKernelTaps[5] = int[5](0, 0, 64, 32, 0);
+// GGX lobes do not compose exactly (the tails add like alphas, the cores like their squares);
+// these alphas, 1.1 and 1.0 times the difference of the two levels' alphas, are fitted against
+// the full convolution of a small sun and of a sharp horizon.
+const int kKernelTaps[5] = int[5](0, 0, 64, 24, 0);
 const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.3125, 0.0);
 
 void main()

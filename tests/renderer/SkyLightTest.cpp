@@ -27,6 +27,8 @@ using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
 const Vec3 kSun{0.45, 0.35, -0.82};
+const Vec3 kEdgeSun{0.71, 0.12, 0.69};
+const Vec3 kCornerSun{-0.56, 0.6, 0.57};
 
 class SkyLightTest : public GlContextTest {
 protected:
@@ -211,9 +213,18 @@ TEST_P(SkyLightLobeTest, PrefilterLevelMatchesTheReference)
 INSTANTIATE_TEST_SUITE_P(
     Levels, SkyLightLobeTest,
     ::testing::Values(LobeCase{"Sun1", sunnySky(kSun, 0.02, 1000.0), 1, 0.03},
-                      LobeCase{"Sun2", sunnySky(kSun, 0.02, 1000.0), 2, 0.05},
+                      LobeCase{"Sun2", sunnySky(kSun, 0.02, 1000.0), 2, 0.03},
                       LobeCase{"Sun3", sunnySky(kSun, 0.02, 1000.0), 3, 0.03},
                       LobeCase{"Sun4", sunnySky(kSun, 0.02, 1000.0), 4, 0.03},
+                      // The same sun across a face edge and next to a cube corner, where texels
+                      // span less solid angle and are not square. Level 1's quadrature is not yet
+                      // as good there (docs/image-based-lighting.md); levels 2 and 3 smooth it out.
+                      LobeCase{"EdgeSun1", sunnySky(kEdgeSun, 0.02, 1000.0), 1, 0.09},
+                      LobeCase{"EdgeSun2", sunnySky(kEdgeSun, 0.02, 1000.0), 2, 0.03},
+                      LobeCase{"EdgeSun3", sunnySky(kEdgeSun, 0.02, 1000.0), 3, 0.03},
+                      LobeCase{"CornerSun1", sunnySky(kCornerSun, 0.02, 1000.0), 1, 0.05},
+                      LobeCase{"CornerSun2", sunnySky(kCornerSun, 0.02, 1000.0), 2, 0.05},
+                      LobeCase{"CornerSun3", sunnySky(kCornerSun, 0.02, 1000.0), 3, 0.035},
                       LobeCase{"Horizon1", horizonSky(), 1, 0.03}, LobeCase{"Horizon2", horizonSky(), 2, 0.03},
                       LobeCase{"Horizon3", horizonSky(), 3, 0.03}, LobeCase{"Horizon4", horizonSky(), 4, 0.03}),
     [](const ::testing::TestParamInfo<LobeCase> &info) { return std::string(info.param.name); });
@@ -248,6 +259,20 @@ TEST_F(SkyLightTest, RunningThePrecomputeAgainGivesTheSameMaps)
 
 // The renderer loads its environments with anisotropic filtering for the sky box; the captures
 // choose their own mip levels and must not be changed (or slowed) by it.
+// Levels 2 and 3 are drawn from prefilterMap's own levels with its sampled range narrowed; the
+// sky light reads all of them afterwards.
+TEST_F(SkyLightTest, PrecomputeLeavesEveryPrefilterLevelSampled)
+{
+    createWith(horizonSky(), 16, 1);
+    EXPECT_TRUE(skyLight->precompute(*environment));
+    GLint base = -1, max = -1;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyLight->prefilterMap.id);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, &base);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, &max);
+    EXPECT_EQ(base, 0);
+    EXPECT_EQ(max, 5);
+}
+
 TEST_F(SkyLightTest, CapturesIgnoreTheEnvironmentsAnisotropy)
 {
     createWith(sunnySky(kSun, 0.02, 1000.0), 64, 2);
