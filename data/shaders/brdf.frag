@@ -10,18 +10,16 @@ in vec2 uv;
 
 out vec2 fragColor;
 
-// Gauss-Legendre rules on [0, 1]: 4 nodes per azimuth half, 8 along the half-vector CDF.
-const float kPhiX[4] = float[4](0.069431844, 0.330009478, 0.669990522, 0.930568156);
-const float kPhiW[4] = float[4](0.173927423, 0.326072577, 0.326072577, 0.173927423);
-const float kCdfX[8] = float[8](0.019855072, 0.101666761, 0.237233795, 0.408282679,
-                                0.591717321, 0.762766205, 0.898333239, 0.980144928);
-const float kCdfW[8] = float[8](0.050614268, 0.111190517, 0.156853323, 0.181341892,
-                                0.181341892, 0.156853323, 0.111190517, 0.050614268);
+// Gauss-Legendre rules on [0, 1]: 3 nodes per azimuth half, 6 along the half-vector CDF.
+const float kPhiX[3] = float[3](0.112701665, 0.500000000, 0.887298335);
+const float kPhiW[3] = float[3](0.277777778, 0.444444444, 0.277777778);
+const float kCdfX[6] = float[6](0.033765243, 0.169395307, 0.380690407, 0.619309593, 0.830604693, 0.966234757);
+const float kCdfW[6] = float[6](0.085662246, 0.180380787, 0.233956967, 0.233956967, 0.180380787, 0.085662246);
 
 // The integral over half vectors h = (sin t cos p, sin t sin p, cos t), with v in the xz plane,
 // in the variables GGX importance sampling uses: the CDF u = tan^2 t / (tan^2 t + a2) and p.
 // Deterministic Gauss-Legendre nodes instead of random samples, with three changes that make
-// the integrand smooth on every piece, so that 64 nodes are accurate to a few 1e-3:
+// the integrand smooth on every piece, so that 36 nodes are accurate to 5e-3 (worst texel):
 //  - only p in [0, pi] (the integrand is even in p), in two halves split at p = pi/2, where at
 //    grazing n.v the cut below moves fastest;
 //  - u runs only up to the cut where l falls below the horizon (n.l = 0), found in closed form;
@@ -36,7 +34,7 @@ void main()
 
     vec2 sum = vec2(0.0);
     for (int side = 0; side < 2; ++side) {
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 3; ++k) {
             float phi = (float(side) + kPhiX[k]) * 0.5 * kPi;
             float cosPhi = cos(phi);
             // n.l >= 0 holds for 2t <= d + pi/2 with d = atan2(sinV cosPhi, NoV). Written with
@@ -48,7 +46,7 @@ void main()
             float wMin = sqrt(a2 * cosTerm / (sinTerm + a2 * cosTerm)); // sqrt(1 - uMax)
 
             vec2 inner = vec2(0.0);
-            for (int j = 0; j < 8; ++j) {
+            for (int j = 0; j < 6; ++j) {
                 float w = mix(wMin, 1.0, kCdfX[j]);
                 float oneMinusU = w * w;
                 float u = (1.0 - w) * (1.0 + w);
