@@ -80,33 +80,6 @@ int tapsOnRing(float sinTheta, float ringDepth, int maxTaps)
     return clamp(int(2.0 * kPi * sinTheta / ringDepth + 0.5), 3, maxTaps);
 }
 
-// Cosine-weighted mean radiance (1/pi) * integral of L(l) max(0, n.l) over the hemisphere around n.
-// Rings at Gauss-Legendre nodes of u = sin^2(theta), the CDF of the cosine lobe.
-vec3 filteredCosineLobe(samplerCube env, vec3 n, int rings, int maxTaps, float lodBias)
-{
-    float faceSize = float(textureSize(env, 0).x);
-    vec3 t, b;
-    tangentFrame(n, t, b);
-    int first = gaussFirst(rings);
-    vec3 sum = vec3(0.0);
-    for (int k = 0; k < rings; ++k) {
-        float u = kGaussX[first + k];
-        float mass = kGaussW[first + k];
-        float sinTheta = sqrt(u);
-        float cosTheta = sqrt(1.0 - u);
-        // u = sin^2(theta): du = 2 sin cos dtheta.
-        float depth = mass / (2.0 * sinTheta * cosTheta);
-        int taps = tapsOnRing(sinTheta, depth, maxTaps);
-        float tapMass = mass / float(taps);
-        // pdf = cos(theta) / pi per steradian.
-        float solidAngle = tapMass * kPi / cosTheta;
-        vec3 ring = ringTaps(env, n, t, b, k, taps, sinTheta, cosTheta,
-                             baseLod(solidAngle, faceSize) + lodBias);
-        sum += ring * tapMass;
-    }
-    return sum;
-}
-
 // Split-sum GGX lobe around n = v = R, weighted by n.l (Karis 2013, "Real Shading in Unreal
 // Engine 4"): rings at Gauss-Legendre nodes of the GGX half-vector CDF, cut where n.l reaches 0.
 vec3 filteredGgxLobe(samplerCube env, vec3 n, float alpha, int rings, int maxTaps, float lodBias)
