@@ -2,6 +2,8 @@
 // Cube-face capture: the unit cube around the eye; the fragment stage gets the direction and,
 // when asked, the environment's spherical-harmonics coefficients. They are the same for every
 // fragment, so the 36 vertices of a face compute them instead of the thousands of fragments.
+// With "fullScreen" set it draws one clockwise triangle over the viewport instead (the eye-inside
+// captures cull front faces), for passes whose fragments find their direction themselves.
 
 #include "include/sh.glsl"
 
@@ -11,6 +13,7 @@ uniform mat4 projection;
 uniform mat4 view;
 uniform samplerCube environmentMap;
 uniform bool projectEnvironment;
+uniform bool fullScreen;
 
 out vec3 localPos;
 flat out vec3 shCoefficients[9];
@@ -19,5 +22,9 @@ void main()
 {
     localPos = position;
     gl_Position = projection * view * vec4(position, 1.0);
+    if (fullScreen) {
+        vec2 corner = vec2(gl_VertexID & 2, (gl_VertexID << 1) & 2);
+        gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    }
     projectSh(environmentMap, projectEnvironment, shCoefficients);
 }

@@ -16,7 +16,10 @@ constexpr GLsizei kPrefilterSize = 512;
 constexpr GLsizei kIrradianceSize = 128;
 constexpr GLsizei kBrdfSize = 512;
 constexpr int kPrefilterMipLevels = 6;
-constexpr int kPrefilterLevels = 5; // lobes drawn; level 5 only ever holds level 1's box mip
+// The prefilter's atlas: the six faces of one level side by side, 3 x 2 blocks, each with a
+// border of one texel (prefilter.frag's kAtlasBorder) so that magnifying it needs no neighbour.
+constexpr GLsizei kAtlasBorder = 1;
+constexpr GLsizei kAtlasFaceSize = kPrefilterSize >> 2; // the largest face it holds
 
 SkyLight::Matrix toMatrix(const glm::mat4 &m)
 {
@@ -120,6 +123,15 @@ void SkyLight::beginCapture()
     m_captureSampler = createCaptureSampler();
     glBindSampler(0, m_captureSampler);
 
+    const GLsizei block = kAtlasFaceSize + 2 * kAtlasBorder;
+    glGenTextures(1, &m_captureAtlas);
+    glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA16F, 3 * block, 2 * block);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     m_projection = captureProjection();
     m_views = captureViews();
 }
@@ -176,46 +188,79 @@ void SkyLight::renderPrefilter(const Texture &environment)
 {
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
+    prefilterShader.setInt("atlas", 1);
     prefilterShader.setMat4("projection", m_projection.data());
-
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
 
-    // Cull face and depth function stay as the irradiance pass set them.
-    for (int level = 0; level < kPrefilterLevels; ++level) {
-        const auto size = GLsizei(kPrefilterSize * std::pow(0.5, level));
-        glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glViewport(0, 0, size, size);
-        prefilterShader.setFloat("roughness", float(level) * 0.25f);
-        prefilterShader.setInt("projectEnvironment", level == 4);
-        bindPrefilterSource(environment, level);
-        drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, level);
-    }
-    // Every level sampled again, as the sky light reads it.
-    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, kPrefilterMipLevels - 1);
+    // Cull face and depth function stay as the irradiance pass set them. No step samples the
+    // level or the atlas it draws into.
+    drawPrefilterFaces(environment.id, PrefilterMethod::Mirror, 0, 0);
+    // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then
+    // magnified (at level 3's size its texels are 1.4 degrees, its narrowest spot about 9).
+    drawPrefilterAtlas(environment.id, PrefilterMethod::Lobe, 1, kPrefilterSize >> 3);
+    drawPrefilterFaces(environment.id, PrefilterMethod::Magnify, 1, 1);
+    // Level 1's box mips in levels 2 to 5, which the next steps overwrite; level 2 reads 3 to 5.
+    samplePrefilterLevels(1, kPrefilterMipLevels - 1);
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    samplePrefilterLevels(3, kPrefilterMipLevels - 1);
+    drawPrefilterAtlas(prefilterMap.id, PrefilterMethod::Kernel, 2, kPrefilterSize >> 2);
+    drawPrefilterFaces(prefilterMap.id, PrefilterMethod::Copy, 2, 2);
+    samplePrefilterLevels(2, 2);
+    drawPrefilterAtlas(prefilterMap.id, PrefilterMethod::Kernel, 3, kPrefilterSize >> 3);
+    drawPrefilterFaces(prefilterMap.id, PrefilterMethod::Copy, 3, 3);
+    drawPrefilterFaces(environment.id, PrefilterMethod::Cosine, 4, 4);
+    // Every level sampled again, as the sky light reads them.
+    samplePrefilterLevels(0, kPrefilterMipLevels - 1);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
 }
 
-void SkyLight::bindPrefilterSource(const Texture &environment, int level)
+void SkyLight::setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize)
 {
-    // The level being drawn must stay outside the sampled range of levels.
-    if (level == 2) {
-        // Level 1's box mips go to levels 2 to 5, which the next passes overwrite; level 2 reads 3 to 5.
-        glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 1);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, kPrefilterMipLevels - 1);
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 3);
-    } else if (level == 3) {
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 2);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 2);
-    } else if (level == 4) {
-        glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
-    }
+    prefilterShader.setFloat("roughness", float(lobeLevel) * 0.25f);
+    prefilterShader.setInt("method", int(method));
+    prefilterShader.setInt("atlasFaceSize", atlasFaceSize);
+    prefilterShader.setInt("projectEnvironment", method == PrefilterMethod::Cosine);
+}
+
+void SkyLight::drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, int lobeLevel, int targetLevel)
+{
+    const GLsizei size = kPrefilterSize >> targetLevel;
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    glViewport(0, 0, size, size);
+    setPrefilterStep(method, lobeLevel, method == PrefilterMethod::Magnify ? kPrefilterSize >> 3 : size);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, source);
+    drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, targetLevel);
+}
+
+void SkyLight::drawPrefilterAtlas(std::uint32_t source, PrefilterMethod method, int lobeLevel, int faceSize)
+{
+    const GLsizei block = faceSize + 2 * kAtlasBorder;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, source);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_captureAtlas, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 3 * block, 2 * block);
+    glViewport(0, 0, 3 * block, 2 * block);
+    setPrefilterStep(method, lobeLevel, faceSize);
+    prefilterShader.setInt("fullScreen", 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    prefilterShader.setInt("fullScreen", 0);
+}
+
+void SkyLight::samplePrefilterLevels(int base, int max)
+{
+    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, base);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, max);
 }
 
 void SkyLight::renderBrdfTable()
@@ -259,6 +304,8 @@ void SkyLight::endCapture()
     glBindSampler(0, 0);
     glDeleteSamplers(1, &m_captureSampler);
     m_captureSampler = 0;
+    glDeleteTextures(1, &m_captureAtlas);
+    m_captureAtlas = 0;
     glDeleteFramebuffers(1, &m_captureFbo);
     glDeleteRenderbuffers(1, &m_captureRbo);
     m_captureFbo = 0;

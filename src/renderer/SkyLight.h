@@ -37,7 +37,16 @@ public:
     void beginCapture();
     void renderIrradiance(const Texture &environment);
     void renderPrefilter(const Texture &environment);
-    void bindPrefilterSource(const Texture &environment, int level);
+    // What a prefilter step draws; the values are prefilter.frag's "method".
+    enum class PrefilterMethod { Mirror, Lobe, Magnify, Kernel, Copy, Cosine };
+    // Six faces of prefilterMap's `targetLevel` with `method` on the cube map `source`, for the
+    // lobe of level `lobeLevel`; Magnify and Copy read the atlas.
+    void drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, int lobeLevel, int targetLevel);
+    // One draw of all six faces, `faceSize` texels a side, into the atlas.
+    void drawPrefilterAtlas(std::uint32_t source, PrefilterMethod method, int lobeLevel, int faceSize);
+    void setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize);
+    // Restricts prefilterMap's sampled levels (and binds it to the active unit).
+    void samplePrefilterLevels(int base, int max);
     void renderBrdfTable();
     void endCapture();
 
@@ -67,6 +76,7 @@ private:
     std::uint32_t m_captureFbo = 0;
     std::uint32_t m_captureRbo = 0;
     std::uint32_t m_captureSampler = 0;
+    std::uint32_t m_captureAtlas = 0; // 2D, see prefilter.frag
     Matrix m_projection{};
     std::array<Matrix, 6> m_views{};
     std::array<std::int32_t, 4> m_savedViewport{};

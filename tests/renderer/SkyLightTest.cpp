@@ -217,14 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LobeCase{"Sun3", sunnySky(kSun, 0.02, 1000.0), 3, 0.03},
                       LobeCase{"Sun4", sunnySky(kSun, 0.02, 1000.0), 4, 0.03},
                       // The same sun across a face edge and next to a cube corner, where texels
-                      // span less solid angle and are not square. Level 1's quadrature is not yet
-                      // as good there (docs/image-based-lighting.md); levels 2 and 3 smooth it out.
-                      LobeCase{"EdgeSun1", sunnySky(kEdgeSun, 0.02, 1000.0), 1, 0.09},
+                      // span less solid angle and are not square, and where the quadrature's
+                      // error depends most on where the sun falls relative to the taps.
+                      LobeCase{"EdgeSun1", sunnySky(kEdgeSun, 0.02, 1000.0), 1, 0.03},
                       LobeCase{"EdgeSun2", sunnySky(kEdgeSun, 0.02, 1000.0), 2, 0.03},
                       LobeCase{"EdgeSun3", sunnySky(kEdgeSun, 0.02, 1000.0), 3, 0.03},
-                      LobeCase{"CornerSun1", sunnySky(kCornerSun, 0.02, 1000.0), 1, 0.05},
-                      LobeCase{"CornerSun2", sunnySky(kCornerSun, 0.02, 1000.0), 2, 0.05},
-                      LobeCase{"CornerSun3", sunnySky(kCornerSun, 0.02, 1000.0), 3, 0.035},
+                      LobeCase{"CornerSun1", sunnySky(kCornerSun, 0.02, 1000.0), 1, 0.03},
+                      LobeCase{"CornerSun2", sunnySky(kCornerSun, 0.02, 1000.0), 2, 0.03},
+                      LobeCase{"CornerSun3", sunnySky(kCornerSun, 0.02, 1000.0), 3, 0.03},
                       LobeCase{"Horizon1", horizonSky(), 1, 0.03}, LobeCase{"Horizon2", horizonSky(), 2, 0.03},
                       LobeCase{"Horizon3", horizonSky(), 3, 0.03}, LobeCase{"Horizon4", horizonSky(), 4, 0.03}),
     [](const ::testing::TestParamInfo<LobeCase> &info) { return std::string(info.param.name); });
@@ -366,6 +366,32 @@ void GLAD_API_PTR recordRenderbuffers(GLsizei n, GLuint *names)
 {
     realGenRenderbuffers(n, names);
     generatedRenderbuffers.insert(generatedRenderbuffers.end(), names, names + n);
+}
+
+std::vector<GLuint> generatedTextures;
+PFNGLGENTEXTURESPROC realGenTextures = nullptr;
+
+void GLAD_API_PTR recordTextures(GLsizei n, GLuint *names)
+{
+    realGenTextures(n, names);
+    generatedTextures.insert(generatedTextures.end(), names, names + n);
+}
+
+// The prefilter's atlas is the only texture a precompute makes; each run deletes its own.
+TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
+{
+    createWith(horizonSky(), 16, 1);
+    generatedTextures.clear();
+    realGenTextures = glad_glGenTextures;
+    glad_glGenTextures = recordTextures;
+    for (int switches = 0; switches < 3; ++switches)
+        EXPECT_TRUE(skyLight->precompute(*environment));
+    glad_glGenTextures = realGenTextures;
+
+    EXPECT_EQ(generatedTextures.size(), 3u);
+    for (GLuint name : generatedTextures) {
+        EXPECT_FALSE(glIsTexture(name));
+    }
 }
 
 TEST_F(SkyLightTest, NoCaptureFramebufferOutlivesARun)
