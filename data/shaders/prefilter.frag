@@ -21,7 +21,9 @@
 // the expensive steps all threads in one draw.
 //
 // One code path for all methods, which differ only in loop counts: uniform, and nearly free when
-// zero. (On llvmpipe an if-chain over the method costs the mirror level three times as much.)
+// zero. The counts come from per-level tables, never constants: a loop whose bound the compiler
+// knows gets unrolled, and the unrolled taps then run, masked off, for every method (on llvmpipe
+// that tripled the cost of the mirror level).
 
 #include "include/sampling.glsl"
 #include "include/sh.glsl"
@@ -50,18 +52,16 @@ const int kAtlasBorder = 1;
 const float kBaseSize = 512.0;
 
 // Level 1's lobe: taps and a lod bias (reading a little coarser than the cells keeps a small,
-// very bright sun from showing as a brighter spot than its true lobe). Tap counts are per-level
-// tables, not constants: a loop whose bound the compiler knows gets unrolled, and the unrolled
-// taps then run, masked off, for every method.
+// very bright sun from showing as a brighter spot than its true lobe).
 const int kLobeTaps[5] = int[5](0, 144, 0, 0, 0);
 const float kLobeLodBias = 0.5;
 
 // Levels 2 and 3: taps, and the alpha of the kernel that takes the level before to this one.
 // GGX lobes do not compose exactly (the tails add like alphas, the cores like their squares);
-// these alphas, 1.1 and 1.0 times the difference of the two levels' alphas, are fitted against
-// the full convolution of a small sun and of a sharp horizon.
+// these alphas, 1.1 and 1.056 times the difference of the two levels' alphas, are fitted against
+// the full convolution of a small sun, of a sharp horizon and of the scene's two skies.
 const int kKernelTaps[5] = int[5](0, 0, 80, 24, 0);
-const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.3125, 0.0);
+const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.33, 0.0);
 
 // Block of each face in the atlas, in blocks. (Integer division is slow on a software rasteriser.)
 const vec2 kAtlasBlocks[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(2.0, 0.0), vec2(0.0, 1.0),
