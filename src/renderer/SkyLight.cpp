@@ -20,6 +20,9 @@ constexpr int kPrefilterMipLevels = 6;
 // border of one texel (prefilter.frag's kAtlasBorder) so that magnifying it needs no neighbour.
 constexpr GLsizei kAtlasBorder = 1;
 constexpr GLsizei kAtlasFaceSize = kPrefilterSize >> 2; // the largest face it holds
+// Level 1's lobe is drawn at level 3's size and magnified (its texels 1.4 degrees, its narrowest
+// spot about 9).
+constexpr GLsizei kLevel1AtlasFaceSize = kPrefilterSize >> 3;
 
 SkyLight::Matrix toMatrix(const glm::mat4 &m)
 {
@@ -123,7 +126,9 @@ void SkyLight::beginCapture()
     m_captureSampler = createCaptureSampler();
     glBindSampler(0, m_captureSampler);
 
+    // Unit 1 is where the prefilter reads the atlas.
     const GLsizei block = kAtlasFaceSize + 2 * kAtlasBorder;
+    glActiveTexture(GL_TEXTURE1);
     glGenTextures(1, &m_captureAtlas);
     glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA16F, 3 * block, 2 * block);
@@ -131,6 +136,7 @@ void SkyLight::beginCapture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
 
     m_projection = captureProjection();
     m_views = captureViews();
@@ -196,9 +202,8 @@ void SkyLight::renderPrefilter(const Texture &environment)
     // Cull face and depth function stay as the irradiance pass set them. No step samples the
     // level or the atlas it draws into.
     drawPrefilterFaces(environment.id, PrefilterMethod::Mirror, 0, 0);
-    // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then
-    // magnified (at level 3's size its texels are 1.4 degrees, its narrowest spot about 9).
-    drawPrefilterAtlas(environment.id, PrefilterMethod::Lobe, 1, kPrefilterSize >> 3);
+    // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified.
+    drawPrefilterAtlas(environment.id, PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize);
     drawPrefilterFaces(environment.id, PrefilterMethod::Magnify, 1, 1);
     // Level 1's box mips in levels 2 to 5, which the next steps overwrite; level 2 reads 3 to 5.
     samplePrefilterLevels(1, kPrefilterMipLevels - 1);
@@ -229,7 +234,7 @@ void SkyLight::drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, 
     glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
     glViewport(0, 0, size, size);
-    setPrefilterStep(method, lobeLevel, method == PrefilterMethod::Magnify ? kPrefilterSize >> 3 : size);
+    setPrefilterStep(method, lobeLevel, method == PrefilterMethod::Magnify ? kLevel1AtlasFaceSize : size);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
     glActiveTexture(GL_TEXTURE0);

@@ -229,6 +229,49 @@ INSTANTIATE_TEST_SUITE_P(
                       LobeCase{"Horizon3", horizonSky(), 3, 0.03}, LobeCase{"Horizon4", horizonSky(), 4, 0.03}),
     [](const ::testing::TestParamInfo<LobeCase> &info) { return std::string(info.param.name); });
 
+// The texels along every face edge, where the atlas steps read their borders and neighbours, on
+// a sky that changes across the edges.
+TEST_F(SkyLightTest, PrefilterLevelsAreRightAlongFaceEdges)
+{
+    const Radiance tilted = [](Vec3 d) {
+        const double v = 1.0 + 0.8 * d.x + 0.5 * d.z;
+        return Vec3{v, v, v};
+    };
+    CubeImage stored;
+    createWith(tilted, 64, 2, &stored);
+    const EnvironmentSamples samples(stored);
+    for (int lv = 1; lv <= 3; ++lv) {
+        const int size = 512 >> lv;
+        const CubeImage level = readCube(skyLight->prefilterMap.id, lv, size);
+        struct Texel {
+            int face, i, j;
+        };
+        std::vector<Texel> edges;
+        for (int face = 0; face < 6; ++face) {
+            for (int k = 0; k < size; k += 3) {
+                edges.push_back({face, k, 0});
+                edges.push_back({face, k, size - 1});
+                edges.push_back({face, 0, k});
+                edges.push_back({face, size - 1, k});
+            }
+        }
+        std::vector<Vec3> reference(edges.size());
+        parallelFor(edges.size(), [&](std::size_t k) {
+            reference[k] = samples.ggxLobe(texelDirection(edges[k].face, edges[k].i, edges[k].j, size), lv * 0.25);
+        });
+        // Against the brightest reference texel: where the sky is darkest a little extra blur from
+        // the filtered taps is a large fraction of a small value; a misplaced border is not.
+        double worst = 0, brightest = 0;
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            const double gpu = level.texel(edges[k].face, edges[k].i, edges[k].j)[0];
+            worst = std::max(worst, std::fabs(gpu - reference[k].x));
+            brightest = std::max(brightest, reference[k].x);
+        }
+        worst /= brightest;
+        EXPECT_LE(worst, 0.03) << "level " << lv;
+    }
+}
+
 // Every map as stored, byte for byte.
 std::vector<std::uint8_t> allMaps(const SkyLight &skyLight)
 {
