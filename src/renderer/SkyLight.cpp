@@ -220,8 +220,13 @@ void SkyLight::renderPrefilter(const Texture &environment)
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
 }
 
-void SkyLight::setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize)
+void SkyLight::setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize, int width, int height)
 {
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glViewport(0, 0, width, height);
+    const bool intoAtlas = method == PrefilterMethod::Lobe || method == PrefilterMethod::Kernel;
+    prefilterShader.setInt("fullScreen", intoAtlas);
     prefilterShader.setFloat("roughness", float(lobeLevel) * 0.25f);
     prefilterShader.setInt("method", int(method));
     prefilterShader.setInt("atlasFaceSize", atlasFaceSize);
@@ -231,10 +236,7 @@ void SkyLight::setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlas
 void SkyLight::drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, int lobeLevel, int targetLevel)
 {
     const GLsizei size = kPrefilterSize >> targetLevel;
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-    glViewport(0, 0, size, size);
-    setPrefilterStep(method, lobeLevel, method == PrefilterMethod::Magnify ? kLevel1AtlasFaceSize : size);
+    setPrefilterStep(method, lobeLevel, method == PrefilterMethod::Magnify ? kLevel1AtlasFaceSize : size, size, size);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
     glActiveTexture(GL_TEXTURE0);
@@ -250,15 +252,10 @@ void SkyLight::drawPrefilterAtlas(std::uint32_t source, PrefilterMethod method, 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_captureAtlas, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 3 * block, 2 * block);
-    glViewport(0, 0, 3 * block, 2 * block);
-    setPrefilterStep(method, lobeLevel, faceSize);
-    prefilterShader.setInt("fullScreen", 1);
+    setPrefilterStep(method, lobeLevel, faceSize, 3 * block, 2 * block);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    prefilterShader.setInt("fullScreen", 0);
 }
 
 void SkyLight::samplePrefilterLevels(int base, int max)

@@ -44,7 +44,8 @@ public:
     void drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, int lobeLevel, int targetLevel);
     // One draw of all six faces, `faceSize` texels a side, into the atlas.
     void drawPrefilterAtlas(std::uint32_t source, PrefilterMethod method, int lobeLevel, int faceSize);
-    void setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize);
+    // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
+    void setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize, int width, int height);
     // Restricts prefilterMap's sampled levels (and binds it to the active unit).
     void samplePrefilterLevels(int base, int max);
     void renderBrdfTable();
