@@ -1,14 +1,11 @@
 #pragma once
 
-// Small synthetic environment cube maps for the image-based-lighting tests, and read-back helpers.
+// Synthetic environments for the image-based-lighting tests and their references, on the CPU.
 
 #include "renderer/IblReference.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-
-class Texture;
 
 namespace vantorel::test::ibl {
 
@@ -25,14 +22,6 @@ Radiance horizonSky();
 
 // Level 0 of a cube map, each texel the mean of supersample x supersample point values.
 CubeImage renderCube(int size, const Radiance &radiance, int supersample);
-
-// An RGBA16F cube map with a full mipmap chain (box-filtered by the driver) made from `image`,
-// edges clamped, as the environment maps are. The texels as stored (half floats) read back into
-// `stored`.
-bool uploadEnvironment(Texture &environment, const CubeImage &image, CubeImage *stored);
-
-// One level of a cube-map texture as RGB floats.
-CubeImage readCube(std::uint32_t texture, int level, int size);
 
 // Runs body(0) .. body(count - 1) on a few threads; the references are slow in double precision.
 void parallelFor(std::size_t count, const std::function<void(std::size_t)> &body);

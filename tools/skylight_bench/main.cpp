@@ -15,6 +15,7 @@
 #include "gpu/Texture.h"
 #include "renderer/Renderer.h"
 #include "renderer/SkyLight.h"
+#include "renderer/CubeMapUpload.h"
 #include "renderer/TestEnvironments.h"
 #include "renderer/UnitCube.h"
 #include "viewport/OffscreenContext.h"

@@ -1,0 +1,68 @@
+#pragma once
+
+// The fixture of the sky-light tests: a context with the renderer's state, a SkyLight and an
+// environment made from a radiance function.
+
+#include "gpu/Texture.h"
+#include "renderer/CubeMapUpload.h"
+#include "renderer/Renderer.h"
+#include "renderer/SkyLight.h"
+#include "renderer/TestEnvironments.h"
+#include "renderer/UnitCube.h"
+#include "support/GlContextTest.h"
+
+#include <glad/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vantorel::test::ibl {
+
+// A sun inside a face, one across the +X/+Z edge and one next to a cube corner.
+inline const Vec3 kSun{0.45, 0.35, -0.82};
+inline const Vec3 kEdgeSun{0.71, 0.12, 0.69};
+inline const Vec3 kCornerSun{-0.56, 0.6, 0.57};
+
+class SkyLightTest : public GlContextTest {
+protected:
+    void SetUp() override
+    {
+        GlContextTest::SetUp();
+        // What renderer set-up switches on for the life of the context.
+        Renderer::enableContextState();
+        glGenVertexArrays(1, &fullscreenVao);
+    }
+
+    void TearDown() override
+    {
+        skyLight.reset();
+        environment.reset();
+        glDeleteVertexArrays(1, &fullscreenVao);
+        releaseCube();
+        GlContextTest::TearDown();
+    }
+
+    // Uploads the environment and runs create(); `stored` gets the environment's texels.
+    void createWith(const Radiance &radiance, int size, int supersample, CubeImage *stored = nullptr)
+    {
+        ASSERT_TRUE(uploadEnvironment(*environment, renderCube(size, radiance, supersample), stored));
+        ASSERT_TRUE(skyLight->create(*environment, fullscreenVao));
+    }
+
+    std::vector<float> brdfTable() const
+    {
+        std::vector<float> texels(std::size_t(512) * 512 * 2);
+        glBindTexture(GL_TEXTURE_2D, skyLight->brdfLut.id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, texels.data());
+        return texels;
+    }
+
+    std::unique_ptr<SkyLight> skyLight = std::make_unique<SkyLight>();
+    std::unique_ptr<Texture> environment = std::make_unique<Texture>();
+    GLuint fullscreenVao = 0;
+};
+
+} // namespace vantorel::test::ibl

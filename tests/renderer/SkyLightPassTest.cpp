@@ -1,0 +1,147 @@
+// The sky-light pass on a hand-made G-buffer, read back from the light buffer.
+#include "renderer/SkyLightFixture.h"
+
+#include "gpu/Fbo.h"
+#include "renderer/GBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace vantorel::test;
+using namespace vantorel::test::ibl;
+
+struct SurfaceCase {
+    float roughness, metallic, occlusion, depth;
+};
+
+class SkyLightPassTest : public SkyLightTest {
+protected:
+    void SetUp() override
+    {
+        SkyLightTest::SetUp();
+        createWith(constantSky(1.0), 32, 1);
+    }
+
+    // Renders the sky light of one surface per pixel (albedo 1, normal towards the eye) into a
+    // light buffer cleared to zero; returns diffuse and specular RGB per pixel.
+    void renderSurfaces(const std::vector<SurfaceCase> &surfaces, std::vector<float> &diffuse, std::vector<float> &specular)
+    {
+        const int w = int(surfaces.size()), h = 1;
+        GBuffer g;
+        ASSERT_TRUE(g.albedo.createDynamic(w, h, 1, texcontainer::FORMAT_RGBA8_SRGB_PACK8, texcontainer::TARGET_2D,
+                                           GL_NEAREST, GL_NEAREST, 0, false));
+        ASSERT_TRUE(g.normal.createDynamic(w, h, 1, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16, texcontainer::TARGET_2D,
+                                           GL_NEAREST, GL_NEAREST, 0, false));
+        ASSERT_TRUE(g.matInfo.createDynamic(w, h, 1, texcontainer::FORMAT_RGBA8_UNORM_PACK8, texcontainer::TARGET_2D,
+                                            GL_NEAREST, GL_NEAREST, 0, false));
+        ASSERT_TRUE(g.depth.createDynamic(w, h, 1, texcontainer::FORMAT_D24_UNORM_PACK32, texcontainer::TARGET_2D,
+                                          GL_NEAREST, GL_NEAREST, 0, false));
+        std::vector<std::uint8_t> albedo, matInfo;
+        std::vector<float> normal, depth;
+        for (const SurfaceCase &s : surfaces) {
+            albedo.insert(albedo.end(), {255, 255, 255, 255});
+            normal.insert(normal.end(), {0, 0, 1, 0});
+            matInfo.insert(matInfo.end(), {std::uint8_t(std::lround(s.roughness * 255)),
+                                           std::uint8_t(std::lround(s.metallic * 255)),
+                                           std::uint8_t(std::lround(s.occlusion * 255)), 0});
+            depth.push_back(s.depth);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, g.albedo.id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, albedo.data());
+        glBindTexture(GL_TEXTURE_2D, g.normal.id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, normal.data());
+        glBindTexture(GL_TEXTURE_2D, g.matInfo.id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, matInfo.data());
+        glBindTexture(GL_TEXTURE_2D, g.depth.id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+
+        Texture diffuseLight, specularLight;
+        ASSERT_TRUE(diffuseLight.createDynamic(w, h, 1, texcontainer::FORMAT_RG11B10_UFLOAT_PACK32,
+                                               texcontainer::TARGET_2D, GL_NEAREST, GL_NEAREST, 0, false));
+        ASSERT_TRUE(specularLight.createDynamic(w, h, 1, texcontainer::FORMAT_RG11B10_UFLOAT_PACK32,
+                                                texcontainer::TARGET_2D, GL_NEAREST, GL_NEAREST, 0, false));
+        Fbo lightBuffer;
+        ASSERT_TRUE(lightBuffer.attachTexture(&diffuseLight));
+        ASSERT_TRUE(lightBuffer.attachTexture(&specularLight));
+        ASSERT_TRUE(lightBuffer.create(false));
+        lightBuffer.bind();
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        // Identity view-projection: the eye looks down -z from z = +inf; camPos far along +z
+        // makes v = +z, straight along the normals.
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float camPos[3] = {0, 0, 1000};
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_BLEND);
+        glDepthFunc(GL_LEQUAL);
+        skyLight->render(g, camPos, identity);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+
+        diffuse = texels(diffuseLight, w);
+        specular = texels(specularLight, w);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    static std::vector<float> texels(const Texture &texture, int w)
+    {
+        std::vector<float> rgb(std::size_t(w) * 3);
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, rgb.data());
+        return rgb;
+    }
+};
+
+TEST_F(SkyLightPassTest, WhiteFurnaceReflectsAllLightAtEveryRoughness)
+{
+    // Radiance 1 everywhere, albedo 1: a metal reflects all of it (within 2%), a dielectric
+    // splits it between its lobes without loss (within 3%), at any roughness.
+    std::vector<SurfaceCase> surfaces;
+    for (int k = 0; k <= 10; ++k) {
+        surfaces.push_back({k / 10.0f, 1.0f, 1.0f, 0.5f});
+        surfaces.push_back({k / 10.0f, 0.0f, 1.0f, 0.5f});
+    }
+    std::vector<float> diffuse, specular;
+    renderSurfaces(surfaces, diffuse, specular);
+    for (std::size_t p = 0; p < surfaces.size(); ++p) {
+        const double tolerance = surfaces[p].metallic > 0.5f ? 0.02 : 0.03;
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(diffuse[p * 3 + ch] + specular[p * 3 + ch], 1.0, tolerance)
+                << "roughness " << surfaces[p].roughness << " metallic " << surfaces[p].metallic;
+        }
+        if (surfaces[p].metallic > 0.5f) {
+            EXPECT_EQ(diffuse[p * 3], 0.0f);
+        }
+    }
+}
+
+TEST_F(SkyLightPassTest, OcclusionScalesAndEmptyPixelsAddNothing)
+{
+    const std::vector<SurfaceCase> surfaces = {
+        {0.5f, 0.0f, 1.0f, 0.5f}, {0.5f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 1.0f, 1.0f}};
+    std::vector<float> diffuse, specular;
+    renderSurfaces(surfaces, diffuse, specular);
+    ASSERT_GT(diffuse[0], 0.5f);
+    ASSERT_GT(specular[0], 0.01f);
+    // Occlusion 0.5 (stored as 128/255) halves both lobes; 0 removes them.
+    const float half = 128.0f / 255.0f;
+    EXPECT_NEAR(diffuse[3], half * diffuse[0], 0.01);
+    EXPECT_NEAR(specular[3], half * specular[0], 0.01);
+    EXPECT_EQ(diffuse[6], 0.0f);
+    EXPECT_EQ(specular[6], 0.0f);
+    // Depth 1.0: no geometry, nothing added to the cleared buffer.
+    EXPECT_EQ(diffuse[9], 0.0f);
+    EXPECT_EQ(specular[9], 0.0f);
+}
+
+} // namespace
