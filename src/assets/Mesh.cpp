@@ -43,16 +43,6 @@ void describeAttribute(GLuint location, GLint components, std::size_t offset)
 
 } // namespace
 
-Mesh::~Mesh()
-{
-    if (vao != 0)
-        glDeleteVertexArrays(1, &vao);
-    if (vbo != 0)
-        glDeleteBuffers(1, &vbo);
-    if (ebo != 0)
-        glDeleteBuffers(1, &ebo);
-}
-
 bool Mesh::load(const char *path)
 {
     Assimp::Importer importer;
@@ -90,10 +80,10 @@ bool Mesh::load(const char *path)
     }
     indexCount = std::int32_t(indices.size());
 
-    glGenVertexArrays(1, &vao);
+    vao = VertexArrayName::generate();
     glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
+    vbo = BufferName::generate();
+    ebo = BufferName::generate();
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
     describeAttribute(0, 3, offsetof(MeshVertex, position));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gpu/GlName.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,7 +21,6 @@ static_assert(sizeof(MeshVertex) == 60, "the vertex layout is read by shaders at
 class Mesh {
 public:
     Mesh() = default;
-    ~Mesh();
     Mesh(const Mesh &) = delete;
     Mesh &operator=(const Mesh &) = delete;
 
@@ -29,9 +30,9 @@ public:
     // Binds the vertex array (left bound) and draws every index; a program must be current.
     void draw() const;
 
-    std::uint32_t vbo = 0;
-    std::uint32_t ebo = 0;
-    std::uint32_t vao = 0;
+    BufferName vbo;
+    BufferName ebo;
+    VertexArrayName vao;
     std::int32_t indexCount = 0;
     std::string path; // set by a successful load; the mesh cache's key
 };

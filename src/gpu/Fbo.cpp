@@ -6,12 +6,6 @@
 
 #include <QDebug>
 
-Fbo::~Fbo()
-{
-    if (id != 0)
-        glDeleteFramebuffers(1, &id);
-}
-
 // The tests both attach operations make first.
 bool Fbo::canAttach(const Texture *texture) const
 {
@@ -88,9 +82,8 @@ bool Fbo::create(bool srgb)
     }
     this->srgb = srgb;
     // A retry after an incomplete build replaces that framebuffer rather than leaking it.
-    if (id != 0)
-        glDeleteFramebuffers(1, &id);
-    glGenFramebuffers(1, &id);
+    id.reset();
+    id = FramebufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, id);
     buildAttachments();
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -106,8 +99,8 @@ void Fbo::resize()
     if (id == 0 || !created)
         qDebug() << "Trying to resize a fbo that has not been created";
     glFinish();
-    glDeleteFramebuffers(1, &id);
-    glGenFramebuffers(1, &id);
+    id.reset();
+    id = FramebufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, id);
     buildAttachments();
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gpu/GlName.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,7 +15,6 @@ public:
     static constexpr std::uint32_t kMaxColorAttachments = 8;
 
     Fbo() = default;
-    ~Fbo();
     Fbo(const Fbo &) = delete;
     Fbo &operator=(const Fbo &) = delete;
 
@@ -29,7 +30,7 @@ public:
     void resize();
     void bind() const;
 
-    std::uint32_t id = 0;
+    FramebufferName id;
     std::uint32_t colorCount = 0;
     bool created = false;
     bool srgb = false;

@@ -53,8 +53,7 @@ Renderer::Renderer()
 
 Renderer::~Renderer()
 {
-    if (fullscreenVao != 0)
-        glDeleteVertexArrays(1, &fullscreenVao);
+    fullscreenVao.reset();
     TextureCache::destroy();
     MeshCache::destroy();
     MaterialCache::destroy();
@@ -71,7 +70,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     enableContextState();
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
 
-    glGenVertexArrays(1, &fullscreenVao);
+    fullscreenVao = VertexArrayName::generate();
     glBindVertexArray(fullscreenVao);
 
     if (!setupTargets(size.width(), size.height()))

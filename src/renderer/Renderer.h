@@ -5,6 +5,7 @@
 
 #include "assets/RenderObject.h"
 #include "gpu/Fbo.h"
+#include "gpu/GlName.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
 #include "renderer/DirectionalLight.h"
@@ -68,7 +69,7 @@ public:
     DirectionalLight dirLight;
     SkyLight skyLight;
     float maxAnisotropy = 0.0f;
-    GLuint fullscreenVao = 0;
+    VertexArrayName fullscreenVao;
     std::uint8_t environmentIndex = 0;
 
 private:

@@ -1,11 +1,14 @@
 #include "renderer/UnitCube.h"
 
+#include "gpu/GlName.h"
+
 #include <glad/gl.h>
 
 namespace {
 
-GLuint cubeVao = 0;
-GLuint cubeVbo = 0;
+// Emptied by releaseCube() while their context is current, so the process's exit deletes nothing.
+VertexArrayName cubeVao;
+BufferName cubeVbo;
 
 // Position, face normal, texture coordinate; two triangles per face.
 const float kCubeVertices[36 * 8] = {
@@ -57,8 +60,8 @@ static_assert(sizeof(kCubeVertices) == 1152, "36 vertices of 8 floats");
 
 void createCube()
 {
-    glGenVertexArrays(1, &cubeVao);
-    glGenBuffers(1, &cubeVbo);
+    cubeVao = VertexArrayName::generate();
+    cubeVbo = BufferName::generate();
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(kCubeVertices), kCubeVertices, GL_STATIC_DRAW);
     glBindVertexArray(cubeVao);
@@ -86,10 +89,6 @@ void drawCube()
 
 void releaseCube()
 {
-    if (cubeVao != 0)
-        glDeleteVertexArrays(1, &cubeVao);
-    if (cubeVbo != 0)
-        glDeleteBuffers(1, &cubeVbo);
-    cubeVao = 0;
-    cubeVbo = 0;
+    cubeVao.reset();
+    cubeVbo.reset();
 }

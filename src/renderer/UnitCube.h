@@ -8,6 +8,6 @@
 // Draws the cube with the current program and state; leaves vertex array 0 bound.
 void drawCube();
 
-// Deletes the shared vertex array and buffer so the next drawCube() makes them again. For
-// tests that tear their context down; the application never calls it.
+// Deletes the shared vertex array and buffer so the next drawCube() makes them again. Whoever
+// destroys the context they were made in calls it first: the renderer's destructor and the tests.
 void releaseCube();

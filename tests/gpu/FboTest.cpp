@@ -1,6 +1,7 @@
 #include "gpu/Fbo.h"
 
 #include "gpu/FixtureTree.h"
+#include "gpu/GlName.h"
 #include "gpu/GlReadback.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
@@ -122,8 +123,7 @@ TEST_F(FboTest, ThreeOutputsReachTheirDrawBuffers)
     }
     ASSERT_TRUE(fbo.create(false));
 
-    GLuint vao = 0;
-    glGenVertexArrays(1, &vao);
+    const VertexArrayName vao = VertexArrayName::generate();
     glBindVertexArray(vao);
     fbo.bind();
     glViewport(0, 0, 4, 4);
@@ -139,7 +139,6 @@ TEST_F(FboTest, ThreeOutputsReachTheirDrawBuffers)
     }
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteVertexArrays(1, &vao);
 }
 
 TEST_F(FboTest, ColourFormatDepthTextureIsIncompleteAndStaysBound)

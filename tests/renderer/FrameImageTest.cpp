@@ -3,6 +3,7 @@
 #include "SceneFixture.h"
 
 #include "assets/Material.h"
+#include "gpu/GlName.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -25,8 +26,7 @@ void fillUniform(Texture &cube, int size, int levels)
 {
     ASSERT_TRUE(cube.createDynamic(size, size, levels, FORMAT_RGBA16_SFLOAT_PACK16, TARGET_CUBE,
                                    GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, false));
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
+    const FramebufferName fbo = FramebufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const GLfloat one[4] = {1, 1, 1, 1};
     for (int level = 0; level < levels; ++level)
@@ -36,7 +36,6 @@ void fillUniform(Texture &cube, int size, int levels)
             glClearBufferfv(GL_COLOR, 0, one);
         }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
 }
 
 // In a uniform environment of radiance 1 and without the directional light, a white sphere reflects

@@ -263,7 +263,7 @@ TEST_F(RendererScene, ResizeRecreatesEveryTarget)
         EXPECT_EQ(w, 120);
         EXPECT_EQ(h, 64);
     }
-    for (GLuint id : {r.gBuffer.fbo.id, r.hdrFbo.id, r.lightBuffer.fbo.id}) {
+    for (GLuint id : {GLuint(r.gBuffer.fbo.id), GLuint(r.hdrFbo.id), GLuint(r.lightBuffer.fbo.id)}) {
         glBindFramebuffer(GL_FRAMEBUFFER, id);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     }

@@ -2,6 +2,7 @@
 #include "renderer/Renderer.h"
 
 #include "assets/Mesh.h"
+#include "gpu/GlName.h"
 #include "support/GlContextTest.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDataDir.h"
@@ -81,8 +82,7 @@ TEST_F(RendererSetup, BrokenLightShaderStopsAtThatProgram)
 
 TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
 {
-    GLuint unrelated = 0;
-    glGenTextures(1, &unrelated);
+    const TextureName unrelated = TextureName::generate();
     glBindTexture(GL_TEXTURE_2D, unrelated);
 
     EXPECT_FALSE(setupWithout("textures/sky_night_hdr.dds"));
@@ -102,15 +102,13 @@ TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_FALSE(glIsVertexArray(vao));
     EXPECT_TRUE(glIsTexture(unrelated));
-    glDeleteTextures(1, &unrelated);
 }
 
 TEST_F(RendererSetup, FailedRendererDrawsNothing)
 {
     ASSERT_FALSE(setupWithout("renderObjects/sphere.renderObject"));
     // The grid's objects hold no mesh or material: drawing them would dereference null.
-    GLuint target = 0;
-    glGenFramebuffers(1, &target);
+    const FramebufferName target = FramebufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glUseProgram(0);
     Camera camera;
@@ -122,7 +120,6 @@ TEST_F(RendererSetup, FailedRendererDrawsNothing)
     EXPECT_EQ(program, 0);
     EXPECT_FALSE(renderer->setEnvironment(1));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &target);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "renderer/UnitCube.h"
 
 #include "gpu/GlCallCounter.h"
+#include "gpu/GlName.h"
 #include "gpu/GlReadback.h"
 #include "gpu/Shader.h"
 #include "renderer/SkyLight.h"
@@ -46,15 +47,13 @@ TEST_F(UnitCubeTest, FirstCallCreatesTheSharedObjectsLaterCallsNone)
 
 TEST_F(UnitCubeTest, LeavesVertexArrayZeroBoundWhateverWasBound)
 {
-    GLuint own = 0;
-    glGenVertexArrays(1, &own);
-    for (GLuint before : {0u, own, own}) { // the first call creates, the others reuse
+    const VertexArrayName own = VertexArrayName::generate();
+    for (GLuint before : {0u, GLuint(own), GLuint(own)}) { // the first call creates, the others reuse
         glBindVertexArray(before);
         drawCube();
         EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
         EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
     }
-    glDeleteVertexArrays(1, &own);
 }
 
 // Seen from its centre with front faces culled, the cube fills every 90-degree face capture.
@@ -70,11 +69,10 @@ TEST_F(UnitCubeTest, CoversEveryCaptureDirectionFromInside)
     ASSERT_TRUE(shader.create("data/shaders/cubemap.vert", fragPath.toUtf8().constData()));
 
     const int size = 64;
-    GLuint target = 0, fbo = 0;
-    glGenTextures(1, &target);
+    const TextureName target = TextureName::generate();
     glBindTexture(GL_TEXTURE_2D, target);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size, size);
-    glGenFramebuffers(1, &fbo);
+    const FramebufferName fbo = FramebufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
     glViewport(0, 0, size, size);
@@ -100,8 +98,6 @@ TEST_F(UnitCubeTest, CoversEveryCaptureDirectionFromInside)
     glDisable(GL_CULL_FACE);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &target);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "assets/MeshCache.h"
 #include "assets/RenderObject.h"
 #include "assets/TextureCache.h"
+#include "gpu/GlName.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
 #include "support/GlContextTest.h"
@@ -46,13 +47,11 @@ class SceneDataTest : public vantorel::test::GlContextTest {
 protected:
     void TearDown() override
     {
-        for (GLuint p : programs)
-            glDeleteProgram(p);
-        for (GLuint f : framebuffers)
-            glDeleteFramebuffers(1, &f);
-        for (GLuint t : textures)
-            glDeleteTextures(1, &t);
-        glDeleteVertexArrays(1, &vao);
+        // Deleted while the context is still current.
+        programs.clear();
+        framebuffers.clear();
+        textures.clear();
+        vao.reset();
         GlContextTest::TearDown();
     }
 
@@ -64,7 +63,8 @@ protected:
             glCompileShader(s);
             return s;
         };
-        const GLuint p = glCreateProgram(), v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
+        const GLuint p = programs.emplace_back(glCreateProgram());
+        const GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
         glAttachShader(p, v);
         glAttachShader(p, f);
         glLinkProgram(p);
@@ -73,7 +73,6 @@ protected:
         GLint ok = 0;
         glGetProgramiv(p, GL_LINK_STATUS, &ok);
         EXPECT_EQ(ok, GL_TRUE);
-        programs.push_back(p);
         return p;
     }
 
@@ -81,24 +80,18 @@ protected:
     // colour targets and a depth buffer when asked.
     void target(int width, int height, int colourTargets = 1, bool depth = false)
     {
-        GLuint fbo;
-        glGenFramebuffers(1, &fbo);
-        framebuffers.push_back(fbo);
+        const GLuint fbo = framebuffers.emplace_back(FramebufferName::generate());
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         std::vector<GLenum> buffers;
         for (int i = 0; i < colourTargets; ++i) {
-            GLuint t;
-            glGenTextures(1, &t);
-            textures.push_back(t);
+            const GLuint t = textures.emplace_back(TextureName::generate());
             glBindTexture(GL_TEXTURE_2D, t);
             glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, width, height);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, t, 0);
             buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
         }
         if (depth) {
-            GLuint t;
-            glGenTextures(1, &t);
-            textures.push_back(t);
+            const GLuint t = textures.emplace_back(TextureName::generate());
             glBindTexture(GL_TEXTURE_2D, t);
             glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, width, height);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t, 0);
@@ -108,8 +101,10 @@ protected:
         glViewport(0, 0, width, height);
     }
 
-    std::vector<GLuint> programs, framebuffers, textures;
-    GLuint vao = 0;
+    std::vector<ProgramName> programs;
+    std::vector<FramebufferName> framebuffers;
+    std::vector<TextureName> textures;
+    VertexArrayName vao;
 };
 
 const char *const kFullscreenVert = R"(#version 410 core
@@ -149,7 +144,7 @@ TEST_F(SceneDataTest, CubeMapTexelsLieWhereTheGeneratorPutThem)
         glUniform3fv(glGetUniformLocation(p, "directions"), GLsizei(dirs.size()), glm::value_ptr(dirs[0]));
         glUniform1i(glGetUniformLocation(p, "environment"), 0);
         target(int(dirs.size()), 1);
-        glGenVertexArrays(1, &vao);
+        vao = VertexArrayName::generate();
         glBindVertexArray(vao);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_CUBE_MAP, cube.id);
@@ -159,8 +154,7 @@ TEST_F(SceneDataTest, CubeMapTexelsLieWhereTheGeneratorPutThem)
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(px[i * 4 + size_t(c)], expected[i][c]) << file << " direction " << i << " channel " << c;
         glUseProgram(0);
-        glDeleteVertexArrays(1, &vao);
-        vao = 0;
+        vao.reset();
     }
 }
 
@@ -174,7 +168,7 @@ TEST_F(SceneDataTest, SkyIsUpGroundIsDownAndTheSunWhereTheModelPutsIt)
     glUseProgram(p);
     glUniform3fv(glGetUniformLocation(p, "directions"), GLsizei(dirs.size()), glm::value_ptr(dirs[0]));
     target(int(dirs.size()), 1);
-    glGenVertexArrays(1, &vao);
+    vao = VertexArrayName::generate();
     glBindVertexArray(vao);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube.id);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -29,12 +29,6 @@ TextureData readBack(const Texture &texture, Format format, std::uint32_t size, 
 
 } // namespace
 
-LightingBake::~LightingBake()
-{
-    if (fullscreenVao != 0)
-        glDeleteVertexArrays(1, &fullscreenVao);
-}
-
 bool LightingBake::loadEnvironment(const QString &path, QString *error)
 {
     const std::string file = path.toStdString();
@@ -63,7 +57,7 @@ bool LightingBake::create()
     // The state the renderer's set-up leaves on for the life of its context, which the
     // precompute relies on.
     Renderer::enableContextState();
-    glGenVertexArrays(1, &fullscreenVao);
+    fullscreenVao = VertexArrayName::generate();
     glBindVertexArray(fullscreenVao);
     return skyLight.create(environment, fullscreenVao);
 }

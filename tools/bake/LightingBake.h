@@ -2,6 +2,7 @@
 
 #include <glad/gl.h>
 
+#include "gpu/GlName.h"
 #include "gpu/Texture.h"
 #include "renderer/SkyLight.h"
 #include "texcontainer/TextureData.h"
@@ -15,7 +16,6 @@
 class LightingBake {
 public:
     LightingBake() = default;
-    ~LightingBake();
     LightingBake(const LightingBake &) = delete;
     LightingBake &operator=(const LightingBake &) = delete;
 
@@ -35,5 +35,5 @@ public:
     SkyLight skyLight;
 
 private:
-    GLuint fullscreenVao = 0; // ours; SkyLight only refers to it
+    VertexArrayName fullscreenVao; // ours; SkyLight only refers to it
 };
