@@ -1,8 +1,9 @@
 #include "texcontainer/Writer.h"
 
+#include "texcontainer/OutputFiles.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 namespace texcontainer {
 namespace {
@@ -29,9 +30,8 @@ bool saveFile(const TextureData& texture, const std::string& path, Container con
     }
     if (bytes.empty())
         return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(file.flush());
+    std::string error;
+    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
 bool saveFile(const TextureData& texture, const std::string& path)

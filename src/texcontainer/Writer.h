@@ -11,7 +11,7 @@
 namespace texcontainer {
 
 // Writes the texture in the given container; false for an empty texture, Container::None or a
-// file that cannot be written.
+// file that cannot be written (then nothing is left at `path`: see OutputFiles).
 bool saveFile(const TextureData& texture, const std::string& path, Container container);
 // The container from the extension: ".dds", ".kmg" or ".ktx" (any letter case).
 bool saveFile(const TextureData& texture, const std::string& path);

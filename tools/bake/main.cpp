@@ -7,7 +7,8 @@
 #include "ToolCommandLine.h"
 
 #include "texcontainer/Format.h"
-#include "texcontainer/Writer.h"
+#include "texcontainer/KtxWriter.h"
+#include "texcontainer/OutputFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,15 @@ namespace {
 void printTime(const char *step, double milliseconds)
 {
     ToolCommandLine::progress(QString("%1: %2 ms").arg(step).arg(milliseconds, 0, 'f', 1));
+}
+
+// False when the closest existing ancestor of `path` is a file rather than a folder.
+bool nearestExistingFolder(const QString &path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isRoot())
+        info.setFile(info.absolutePath());
+    return info.isDir();
 }
 
 } // namespace
@@ -42,7 +52,11 @@ int main(int argc, char *argv[])
     const QFileInfo info(input);
     if (!info.isFile())
         return cli.fail("cannot read " + input + (info.isDir() ? ": it is a folder" : ": no such file"));
-    if (!QDir().mkpath(outDir))
+    // The folder is made only when there is something to put in it, but what stands in its way
+    // is found now.
+    if (const QFileInfo dir(outDir); dir.exists() && !dir.isDir())
+        return cli.fail("cannot create the folder " + outDir + ": a file of that name exists");
+    if (!nearestExistingFolder(outDir))
         return cli.fail("cannot create the folder " + outDir);
 
     HeadlessSession session;
@@ -81,11 +95,21 @@ int main(int argc, char *argv[])
         const char *name;
         texcontainer::TextureData map;
     } outputs[] = {{"irradiance.ktx", bake.irradiance()}, {"prefilter.ktx", bake.prefilter()}, {"brdf.ktx", bake.brdf()}};
+    if (!QDir().mkpath(outDir))
+        return cli.fail("cannot create the folder " + outDir);
+    // All three maps or none.
+    texcontainer::OutputFiles files;
+    std::string writeError;
     for (const auto &output : outputs) {
-        const QString path = QDir(outDir).filePath(output.name);
-        if (!texcontainer::saveFile(output.map, path.toStdString(), texcontainer::Container::Ktx))
-            return cli.fail("cannot write " + path);
-        ToolCommandLine::progress("wrote " + path);
+        const std::vector<std::uint8_t> ktx = texcontainer::saveKtx(output.map);
+        if (ktx.empty())
+            return cli.fail(QString("cannot read the %1 map back").arg(output.name));
+        if (!files.add(QDir(outDir).filePath(output.name).toStdString(), ktx.data(), ktx.size(), writeError))
+            return cli.failWrite(writeError);
     }
+    if (!files.commit(writeError))
+        return cli.failWrite(writeError);
+    for (const auto &output : outputs)
+        ToolCommandLine::progress("wrote " + QDir(outDir).filePath(output.name));
     return ToolCommandLine::kDone;
 }

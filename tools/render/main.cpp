@@ -4,10 +4,13 @@
 #include "ToolCommandLine.h"
 
 #include "renderer/SceneCapture.h"
-#include "texcontainer/Writer.h"
+#include "texcontainer/KtxWriter.h"
+#include "texcontainer/OutputFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <array>
@@ -42,10 +45,22 @@ bool parsePose(const QString &text, std::array<float, 5> *pose)
     return true;
 }
 
-// A folder that exists for the file to go into, checked before the long work starts.
-bool folderExists(const QString &file)
+// Why `file` cannot be written, checked before the long work starts; empty when it can.
+QString outputProblem(const QString &file)
 {
-    return QFileInfo(file).absoluteDir().exists();
+    if (!QFileInfo(file).absoluteDir().exists())
+        return "cannot write " + file + ": its folder does not exist";
+    const std::string problem = texcontainer::OutputFiles::targetProblem(file.toStdString());
+    return problem.empty() ? QString() : "cannot write " + QString::fromStdString(problem);
+}
+
+QByteArray encodePng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 } // namespace
@@ -79,14 +94,18 @@ int main(int argc, char *argv[])
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
         return cli.usage("--frames must be a whole number of at least 1, not " + cli.parser.value("frames"));
-    if (!cli.parser.isSet("out"))
+    if (cli.parser.value("out").isEmpty())
         return cli.usage("--out FILE.png is required");
+    if (cli.parser.isSet("hdr") && cli.parser.value("hdr").isEmpty())
+        return cli.usage("--hdr needs a file name");
 
     const QString out = ToolCommandLine::absolutePath(cli.parser.value("out"));
     const QString hdr = cli.parser.isSet("hdr") ? ToolCommandLine::absolutePath(cli.parser.value("hdr")) : QString();
+    if (QDir::cleanPath(out) == QDir::cleanPath(hdr))
+        return cli.usage("--out and --hdr name the same file " + out);
     for (const QString &file : {out, hdr})
-        if (!file.isEmpty() && !folderExists(file))
-            return cli.fail("cannot write " + file + ": its folder does not exist");
+        if (const QString problem = file.isEmpty() ? QString() : outputProblem(file); !problem.isEmpty())
+            return cli.fail(problem);
 
     HeadlessSession session;
     QString error;
@@ -117,13 +136,25 @@ int main(int argc, char *argv[])
         capture.drawFrame();
     }
 
-    if (!capture.image().save(out, "PNG"))
-        return cli.fail("cannot write " + out);
-    ToolCommandLine::progress("wrote " + out);
+    // Both files or neither: each goes to a temporary file first and is renamed into place at the end.
+    texcontainer::OutputFiles files;
+    std::string writeError;
+    const QByteArray png = encodePng(capture.image());
+    if (png.isEmpty())
+        return cli.fail("cannot encode the picture as PNG");
+    if (!files.add(out.toStdString(), png.constData(), std::size_t(png.size()), writeError))
+        return cli.failWrite(writeError);
     if (!hdr.isEmpty()) {
-        if (!texcontainer::saveFile(capture.hdrImage(), hdr.toStdString(), texcontainer::Container::Ktx))
-            return cli.fail("cannot write " + hdr);
-        ToolCommandLine::progress("wrote " + hdr);
+        const std::vector<std::uint8_t> ktx = texcontainer::saveKtx(capture.hdrImage());
+        if (ktx.empty())
+            return cli.fail("cannot read the HDR target back");
+        if (!files.add(hdr.toStdString(), ktx.data(), ktx.size(), writeError))
+            return cli.failWrite(writeError);
     }
+    if (!files.commit(writeError))
+        return cli.failWrite(writeError);
+    for (const QString &file : {out, hdr})
+        if (!file.isEmpty())
+            ToolCommandLine::progress("wrote " + file);
     return ToolCommandLine::kDone;
 }

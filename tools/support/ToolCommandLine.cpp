@@ -49,6 +49,11 @@ int ToolCommandLine::fail(const QString &message) const
     return kFailed;
 }
 
+int ToolCommandLine::failWrite(const std::string &error) const
+{
+    return fail("cannot write " + QString::fromStdString(error));
+}
+
 void ToolCommandLine::progress(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));

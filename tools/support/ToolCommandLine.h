@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 // The command line every headless tool shares: options declared on `parser`, --help, one-line
 // errors prefixed with the tool's name, and the exit codes 0 (done), 1 (failed), 2 (usage).
@@ -26,6 +27,8 @@ public:
     int usage(const QString &message) const;
     // "tool: message" on stderr; returns 1.
     int fail(const QString &message) const;
+    // "tool: cannot write PATH: reason" for an OutputFiles error; returns 1.
+    int failWrite(const std::string &error) const;
     // One line on stdout, flushed at once so a caller sees long work progress.
     static void progress(const QString &line);
 
