@@ -15,12 +15,15 @@ TEST(BenchTool, ShortRunPrintsEveryFigure)
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     for (const char *name : {"precompute_ms", "precompute_floor_ms", "precompute_ratio", "frame_1280x720_ms",
                              "frame_1280x720_floor_ms", "frame_1280x720_ratio", "frame_1920x1080_ms",
-                             "frame_1920x1080_floor_ms", "frame_1920x1080_ratio", "first_frame_ms", "peak_rss_mb"}) {
+                             "frame_1920x1080_floor_ms", "frame_1920x1080_ratio", "first_frame_ms", "rss_after_frames_mb",
+                             "peak_rss_mb"}) {
         const std::string text = run.value(name);
         std::size_t digits = 0;
         const double value = text.empty() ? 0.0 : std::stod(text, &digits);
         EXPECT_TRUE(std::isfinite(value) && value > 0.0 && digits == text.size()) << name << " in\n" << run.out;
     }
+    // What is resident now cannot exceed what ever was.
+    EXPECT_LE(std::atof(run.value("rss_after_frames_mb").c_str()), std::atof(run.value("peak_rss_mb").c_str())) << run.out;
     EXPECT_GE(std::atoi(run.value("threads").c_str()), 1) << run.out;
 }
 

@@ -38,6 +38,14 @@ double msSinceProcessStart()
     return (uptime - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
+double residentMegabytes()
+{
+    // Second field of statm: resident pages.
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double peakResidentMegabytes()
 {
     rusage usage{};
@@ -126,6 +134,9 @@ int main(int argc, char *argv[])
         figures.push_back({"frame_" + size + "_ms", real});
         figures.push_back({"frame_" + size + "_floor_ms", base});
         figures.push_back({"frame_" + size + "_ratio", real / base});
+        // What the running application holds once loading is over and frames are being drawn.
+        if (w == 1280)
+            figures.push_back({"rss_after_frames_mb", residentMegabytes()});
     }
 
     // Both environments, every run of either counted: the figure is what a switch costs.
