@@ -77,6 +77,8 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         return false;
     if (!skyboxShader.create("data/shaders/skybox.vert", "data/shaders/skybox.frag", nullptr))
         return false;
+    // Trilinear and clamped like the captures' reads of the environment.
+    skyboxSampler = SamplerName(SkyLight::createCaptureSampler());
 
     const char *environmentPaths[2] = {"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
     for (int i = 0; i < 2; ++i) {
@@ -354,7 +356,9 @@ void Renderer::skyboxPass()
     // The cube is written at depth 1.0 and seen from inside: LEQUAL against the copied depth, front faces culled.
     glDepthFunc(GL_LEQUAL);
     glCullFace(GL_FRONT);
+    glBindSampler(0, skyboxSampler);
     drawCube();
+    glBindSampler(0, 0);
     glDepthFunc(GL_LESS);
     glCullFace(GL_BACK);
 }

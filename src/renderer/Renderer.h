@@ -66,6 +66,9 @@ public:
     Fbo hdrFbo;
     std::array<Texture, 2> environmentMaps;
     Shader skyboxShader;
+    // Bound on unit 0 for the sky-box draw only: the environment maps' anisotropy is wasted on a
+    // magnified sky (and costs llvmpipe most of the pass), but their own parameters stay as loaded.
+    SamplerName skyboxSampler;
     DirectionalLight dirLight;
     SkyLight skyLight;
     float maxAnisotropy = 0.0f;

@@ -247,6 +247,37 @@ TEST_F(RendererScene, FrameUniforms)
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 }
 
+// The sky box reads the environment through its own sampler, without anisotropy, and leaves both the
+// environment's parameters and unit 0's sampler binding as it found them.
+TEST_F(RendererScene, SkyBoxSamplerLeavesTheEnvironmentAlone)
+{
+    Renderer &r = scene->renderer;
+    for (std::uint8_t environment : {0, 1}) {
+        SCOPED_TRACE(int(environment));
+        r.setEnvironment(environment);
+        scene->drawFrame();
+
+        GLint sampler = -1;
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        EXPECT_EQ(sampler, 0);
+        GLfloat anisotropy = 0.0f;
+        glBindTexture(GL_TEXTURE_CUBE_MAP, r.environmentMaps[environment].id);
+        glGetTexParameterfv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        EXPECT_EQ(anisotropy, r.maxAnisotropy);
+        EXPECT_GT(r.maxAnisotropy, 1.0f) << "the environment maps carry anisotropy for this test to mean anything";
+
+        ASSERT_TRUE(glIsSampler(r.skyboxSampler));
+        glGetSamplerParameterfv(r.skyboxSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        EXPECT_EQ(anisotropy, 1.0f);
+        GLint minFilter = 0, wrap = 0;
+        glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_WRAP_S, &wrap);
+        EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+        EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    }
+}
+
 TEST_F(RendererScene, ResizeRecreatesEveryTarget)
 {
     Renderer &r = scene->renderer;

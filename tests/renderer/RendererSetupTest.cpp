@@ -91,8 +91,10 @@ TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
     const GLuint framebuffers[] = {renderer->gBuffer.fbo.id, renderer->hdrFbo.id, renderer->lightBuffer.fbo.id};
     const GLuint program = renderer->skyboxShader.program;
     const GLuint vao = renderer->fullscreenVao;
+    const GLuint sampler = renderer->skyboxSampler;
     for (GLuint t : textures)
         ASSERT_TRUE(glIsTexture(t));
+    ASSERT_TRUE(glIsSampler(sampler));
 
     renderer.reset();
     for (GLuint t : textures)
@@ -101,6 +103,7 @@ TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
         EXPECT_FALSE(glIsFramebuffer(f)) << f;
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_FALSE(glIsVertexArray(vao));
+    EXPECT_FALSE(glIsSampler(sampler));
     EXPECT_TRUE(glIsTexture(unrelated));
 }
 
