@@ -3,6 +3,7 @@
 #include "assets/MaterialCache.h"
 #include "assets/MeshCache.h"
 #include "assets/TextureCache.h"
+#include "renderer/Environment.h"
 #include "renderer/UnitCube.h"
 #include "viewport/Camera.h"
 
@@ -82,13 +83,8 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
 
     const char *environmentPaths[2] = {"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
     for (int i = 0; i < 2; ++i) {
-        if (!environmentMaps[i].loadFromFile(environmentPaths[i], false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-                                             maxAnisotropy, false))
+        if (!loadEnvironment(environmentMaps[i], environmentPaths[i], maxAnisotropy))
             return false;
-        // Still bound after the load.
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     }
 
     if (!dirLightShader.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr)

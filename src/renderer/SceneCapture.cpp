@@ -1,5 +1,7 @@
 #include "renderer/SceneCapture.h"
 
+#include "gpu/TextureReadback.h"
+
 #include <QQuaternion>
 
 using namespace texcontainer;
@@ -62,12 +64,5 @@ QImage SceneCapture::image() const
 
 TextureData SceneCapture::hdrImage() const
 {
-    TextureData hdr(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{std::uint32_t(width), std::uint32_t(height), 1},
-                    1, 1, 1);
-    if (hdr.empty())
-        return hdr;
-    glBindTexture(GL_TEXTURE_2D, renderer.hdrColor.id);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_HALF_FLOAT, hdr.data(0, 0, 0));
-    return hdr;
+    return readTexture(renderer.hdrColor, FORMAT_RGBA16_SFLOAT_PACK16);
 }

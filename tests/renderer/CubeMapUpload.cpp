@@ -1,8 +1,12 @@
 #include "renderer/CubeMapUpload.h"
 
 #include "gpu/Texture.h"
+#include "gpu/TextureReadback.h"
+#include "renderer/Environment.h"
 
 #include <glad/gl.h>
+
+#include <cstring>
 
 namespace vantorel::test::ibl {
 
@@ -21,9 +25,7 @@ bool uploadEnvironment(Texture &environment, const CubeImage &image, CubeImage *
                         image.texel(face, 0, 0));
     }
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    clampEnvironmentEdges();
     if (stored)
         *stored = readCube(environment.id, 0, size);
     return true;
@@ -32,10 +34,10 @@ bool uploadEnvironment(Texture &environment, const CubeImage &image, CubeImage *
 CubeImage readCube(std::uint32_t texture, int level, int size)
 {
     CubeImage image(size);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int face = 0; face < 6; ++face)
-        glGetTexImage(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, GL_RGB, GL_FLOAT, image.texel(face, 0, 0));
+    const texcontainer::TextureData texels =
+        readTexture(texture, texcontainer::TARGET_CUBE, texcontainer::FORMAT_RGB32_SFLOAT_PACK32, std::uint32_t(level), 1);
+    if (texels.extent().x == std::uint32_t(size))
+        std::memcpy(image.rgb.data(), texels.data(), texels.size());
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include "assets/Material.h"
 #include "assets/Mesh.h"
+#include "gpu/TextureReadback.h"
 #include "texcontainer/Loader.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,16 +28,6 @@ protected:
         scene->setPose(QVector3D(0, 4, 20), 0, 0);
         if (scene->renderer.environmentIndex != 0)
             scene->renderer.setEnvironment(0);
-    }
-
-    static std::vector<float> readTexture(const Texture &texture, GLenum format, int components)
-    {
-        const int w = scene->renderer.size.width(), h = scene->renderer.size.height();
-        std::vector<float> out(std::size_t(w) * std::size_t(h) * std::size_t(components));
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_FLOAT, out.data());
-        return out;
     }
 
     static glm::vec3 hdrPixel(int x, int y)
@@ -183,10 +174,10 @@ TEST_F(RendererScene, CoveredPixelsShowTheLitSurfaceNotTheSky)
 {
     scene->drawFrame();
     Renderer &r = scene->renderer;
-    const std::vector<float> depth = readTexture(r.gBuffer.depth, GL_DEPTH_COMPONENT, 1);
-    const std::vector<float> albedo = readTexture(r.gBuffer.albedo, GL_RGBA, 4);
-    const std::vector<float> diffuse = readTexture(r.lightBuffer.diffuse, GL_RGB, 3);
-    const std::vector<float> specular = readTexture(r.lightBuffer.specular, GL_RGB, 3);
+    const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, FORMAT_D32_SFLOAT_PACK32);
+    const std::vector<float> albedo = readTextureFloats(r.gBuffer.albedo, FORMAT_RGBA32_SFLOAT_PACK32);
+    const std::vector<float> diffuse = readTextureFloats(r.lightBuffer.diffuse, FORMAT_RGB32_SFLOAT_PACK32);
+    const std::vector<float> specular = readTextureFloats(r.lightBuffer.specular, FORMAT_RGB32_SFLOAT_PACK32);
     const TextureData hdr = scene->hdrImage();
     const auto *h = reinterpret_cast<const unsigned short *>(hdr.data(0, 0, 0));
 
@@ -304,7 +295,7 @@ TEST_F(RendererScene, ResizeRecreatesEveryTarget)
     EXPECT_EQ(viewport[2], 120);
     EXPECT_EQ(viewport[3], 64);
     // The frame drew at the new size: the G-buffer holds geometry in its new extent.
-    const std::vector<float> depth = readTexture(r.gBuffer.depth, GL_DEPTH_COMPONENT, 1);
+    const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, FORMAT_D32_SFLOAT_PACK32);
     EXPECT_EQ(depth.size(), 120u * 64u);
     EXPECT_LT(*std::min_element(depth.begin(), depth.end()), 1.0f);
 

@@ -4,6 +4,7 @@
 // environment made from a radiance function.
 
 #include "gpu/Texture.h"
+#include "gpu/TextureReadback.h"
 #include "renderer/CubeMapUpload.h"
 #include "renderer/Renderer.h"
 #include "renderer/SkyLight.h"
@@ -53,11 +54,7 @@ protected:
 
     std::vector<float> brdfTable() const
     {
-        std::vector<float> texels(std::size_t(512) * 512 * 2);
-        glBindTexture(GL_TEXTURE_2D, skyLight->brdfLut.id);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, texels.data());
-        return texels;
+        return readTextureFloats(skyLight->brdfLut, texcontainer::FORMAT_RG32_SFLOAT_PACK32);
     }
 
     std::unique_ptr<SkyLight> skyLight = std::make_unique<SkyLight>();

@@ -87,18 +87,9 @@ protected:
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
 
-        diffuse = texels(diffuseLight, w);
-        specular = texels(specularLight, w);
+        diffuse = readTextureFloats(diffuseLight, texcontainer::FORMAT_RGB32_SFLOAT_PACK32);
+        specular = readTextureFloats(specularLight, texcontainer::FORMAT_RGB32_SFLOAT_PACK32);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    static std::vector<float> texels(const Texture &texture, int w)
-    {
-        std::vector<float> rgb(std::size_t(w) * 3);
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, rgb.data());
-        return rgb;
     }
 };
 

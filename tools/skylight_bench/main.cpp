@@ -13,6 +13,7 @@
 #include "Timing.h"
 
 #include "gpu/Texture.h"
+#include "renderer/Environment.h"
 #include "renderer/Renderer.h"
 #include "renderer/SkyLight.h"
 #include "renderer/CubeMapUpload.h"
@@ -39,12 +40,7 @@ bool loadOrMake(Texture &environment, const std::string &path, bool night, std::
 {
     if (QFileInfo::exists(QString::fromStdString(path))) {
         label = path;
-        if (!environment.loadFromFile(path.c_str(), false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, false))
-            return false;
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-        return true;
+        return loadEnvironment(environment, path.c_str(), 0.0f);
     }
     using namespace vantorel::test::ibl;
     label = night ? "synthetic night sky (moon 1000x)" : "synthetic day sky (sun 6000x)";

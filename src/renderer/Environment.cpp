@@ -1,0 +1,20 @@
+#include "renderer/Environment.h"
+
+#include "gpu/Texture.h"
+
+#include <glad/gl.h>
+
+bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy)
+{
+    if (!environment.loadFromFile(path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, maxAnisotropy, false))
+        return false;
+    clampEnvironmentEdges(); // still bound after the load
+    return true;
+}
+
+void clampEnvironmentEdges()
+{
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+class Texture;
+
+// How every environment cube map is set up, whoever loads it (the renderer, the tools, the tests):
+// trilinear over the mipmaps the file holds, anisotropic filtering when maxAnisotropy is above 0
+// (the sky box's), and edges clamped, so no face filters in texels wrapped round from its far side.
+
+// Loads a KTX, DDS or KMG file; on success the map stays bound on the active unit. False when the
+// texture load failed (logged by it).
+bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy);
+
+// Clamps the edges of the cube map bound on the active unit, for a map made in memory.
+void clampEnvironmentEdges();
