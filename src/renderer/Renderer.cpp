@@ -19,8 +19,6 @@ using namespace texcontainer;
 
 namespace {
 
-// The scene's quarter turn is this float, not pi/2 exactly.
-constexpr float kQuarterTurn = 1.5708f;
 constexpr float kClearColor[4] = {0.196078f, 0.6f, 0.8f, 0.0f};
 constexpr GLfloat kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr GLfloat kFarDepth = 1.0f;
@@ -30,9 +28,14 @@ bool createTarget(Texture &texture, int width, int height, Format format)
     return texture.createDynamic(width, height, 1, format, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
 }
 
-glm::mat4 placed(glm::vec3 position, glm::vec3 axis)
+glm::mat4 placed(glm::vec3 position, const float (&axis)[3])
 {
-    return glm::rotate(glm::translate(glm::mat4(1.0f), position), kQuarterTurn, axis);
+    return glm::rotate(glm::translate(glm::mat4(1.0f), position), SceneLayout::kQuarterTurn, glm::make_vec3(axis));
+}
+
+glm::mat4 placed(const SceneLayout::Placement &p)
+{
+    return glm::scale(placed(glm::make_vec3(p.position), p.axis), glm::vec3(p.scale));
 }
 
 std::array<float, 16> columns(const glm::mat4 &m)
@@ -170,14 +173,15 @@ bool Renderer::setupTargets(int w, int h)
 
 bool Renderer::setupScene()
 {
-    for (int i = 0; i < kGridSize; ++i) {
-        for (int j = 0; j < kGridSize; ++j) {
-            // Grid coordinates in double precision, stored as floats.
-            const glm::mat4 model = placed(glm::vec3(float(i * 2.2), float(j * 2.2), 0.0f), glm::vec3(0, 1, 0));
-            RenderObject &sphere = sphereGrid[kGridSize * i + j];
+    constexpr int n = SceneLayout::kGridSize;
+    constexpr double spacing = SceneLayout::kGridSpacing;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const glm::mat4 model = placed(glm::vec3(float(i * spacing), float(j * spacing), 0.0f), SceneLayout::kGridAxis);
+            RenderObject &sphere = sphereGrid[n * i + j];
             if (!sphere.load("data/renderObjects/sphere.renderObject", false))
                 return false;
-            sphere.setMaterialParams(float(j) / 11.0f, float(i) / 11.0f, {1.0f, 0.0f, 0.0f});
+            sphere.setMaterialParams(float(j) / float(n), float(i) / float(n), {1.0f, 0.0f, 0.0f});
             sphere.model = columns(model);
         }
     }
@@ -191,10 +195,10 @@ bool Renderer::setupScene()
         || !spherePlastic.load("data/renderObjects/sphere_plastic.renderObject", true))
         return false;
 
-    cerberus.model = columns(glm::scale(placed(glm::vec3(-15, 0, 0), glm::vec3(0, 1, 0)), glm::vec3(0.25f)));
-    sphereGold.model = columns(placed(glm::vec3(-4, 0, 0), glm::vec3(1, 0, 0)));
-    sphereIron.model = columns(placed(glm::vec3(-8, 0, 0), glm::vec3(1, 0, 0)));
-    spherePlastic.model = columns(placed(glm::vec3(-8, 3, 0), glm::vec3(1, 0, 0)));
+    cerberus.model = columns(placed(SceneLayout::kCerberus));
+    sphereGold.model = columns(placed(SceneLayout::kSphereGold));
+    sphereIron.model = columns(placed(SceneLayout::kSphereIron));
+    spherePlastic.model = columns(placed(SceneLayout::kSpherePlastic));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "renderer/DirectionalLight.h"
 #include "renderer/GBuffer.h"
 #include "renderer/LightBuffer.h"
+#include "renderer/SceneLayout.h"
 #include "renderer/SkyLight.h"
 
 #include <QSize>
@@ -28,8 +29,6 @@ class Camera;
 // Everything here needs the viewport's OpenGL context current, the destructor included.
 class Renderer {
 public:
-    static constexpr int kGridSize = 11;
-
     Renderer();
     ~Renderer();
     Renderer(const Renderer &) = delete;
@@ -48,7 +47,7 @@ public:
 
     GLuint defaultFbo = 0;
     QSize size{-1, -1};
-    std::array<RenderObject, kGridSize * kGridSize> sphereGrid; // element 11 * i + j: row i, column j
+    std::array<RenderObject, SceneLayout::kGridSize * SceneLayout::kGridSize> sphereGrid; // element 11 * i + j: row i, column j
     RenderObject sphereGold;
     RenderObject sphereIron;
     RenderObject spherePlastic;

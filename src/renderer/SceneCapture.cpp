@@ -1,6 +1,7 @@
 #include "renderer/SceneCapture.h"
 
 #include "gpu/TextureReadback.h"
+#include "renderer/SceneLayout.h"
 
 #include <QQuaternion>
 
@@ -17,9 +18,9 @@ bool SceneCapture::setup(int w, int h)
     if (!target.create(false))
         return false;
 
-    camera.fieldOfView = 75.0f;
-    camera.setPerspective(w, h, 0.01f, 200.0f);
-    setPose(QVector3D(0, 4, 20), 0.0f, 0.0f);
+    camera.fieldOfView = SceneLayout::kFieldOfView;
+    camera.setPerspective(w, h, SceneLayout::kNearPlane, SceneLayout::kFarPlane);
+    setPose(SceneLayout::kStartPosition, 0.0f, 0.0f);
     glViewport(0, 0, w, h);
     return renderer.setup(QSize(w, h), target.id);
 }
@@ -41,7 +42,7 @@ void SceneCapture::resize(int w, int h)
     depth.resize(w, h);
     target.resize();
     glViewport(0, 0, w, h);
-    camera.setPerspective(w, h, 0.01f, 200.0f);
+    camera.setPerspective(w, h, SceneLayout::kNearPlane, SceneLayout::kFarPlane);
     renderer.resize(w, h, target.id);
 }
 

@@ -20,7 +20,7 @@ public:
 
     // Builds the target and sets the scene up; false when the renderer's set-up failed (logged).
     bool setup(int width, int height);
-    // Camera pose as the application starts: (0, 4, 20) looking along -Z, then turned by yaw
+    // Camera at `position` looking along -Z, as the application starts, then turned by yaw
     // (degrees about world up, positive to the right) and pitch (degrees, positive up).
     void setPose(const QVector3D &position, float yawDegrees, float pitchDegrees);
     // New target size, as a window resize does it.

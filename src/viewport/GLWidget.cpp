@@ -3,6 +3,7 @@
 #include "viewport/Input.h"
 
 #include "renderer/Renderer.h"
+#include "renderer/SceneLayout.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -37,9 +38,9 @@ void GLWidget::initializeGL()
     }
     glReady = true;
 
-    camera.fieldOfView = 75.0f;
-    camera.setPerspective(width(), height(), 0.01f, 200.0f);
-    camera.setPosition(QVector3D(0, 4, 20));
+    camera.fieldOfView = SceneLayout::kFieldOfView;
+    camera.setPerspective(width(), height(), SceneLayout::kNearPlane, SceneLayout::kFarPlane);
+    camera.setPosition(SceneLayout::kStartPosition);
     camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), 0.0f));
 
     renderer = std::make_unique<Renderer>();
@@ -65,7 +66,7 @@ void GLWidget::resizeGL(int width, int height)
     if (!glReady)
         return;
     glViewport(0, 0, width, height);
-    camera.setPerspective(width, height, 0.01f, 200.0f);
+    camera.setPerspective(width, height, SceneLayout::kNearPlane, SceneLayout::kFarPlane);
     // The widget's framebuffer name can change on every resize.
     renderer->resize(width, height, defaultFramebufferObject());
 }

@@ -25,7 +25,7 @@ class RendererScene : public vantorel::test::SceneFixture<161, 91> {
 protected:
     void TearDown() override
     {
-        scene->setPose(QVector3D(0, 4, 20), 0, 0);
+        scene->setPose(SceneLayout::kStartPosition, 0, 0);
         if (scene->renderer.environmentIndex != 0)
             scene->renderer.setEnvironment(0);
     }
@@ -160,7 +160,7 @@ TEST_F(RendererScene, EmptyPixelsShowTheSelectedEnvironment)
         ASSERT_FALSE(environment.empty());
         scene->renderer.setEnvironment(c.environment);
         // Turned around and tilted up: nothing of the scene is in view.
-        scene->setPose(QVector3D(0, 4, 20), 180, 20);
+        scene->setPose(SceneLayout::kStartPosition, 180, 20);
         scene->drawFrame(); // the first frame after the switch already shows it
         const glm::vec3 expected = sampleCube(environment, glm::vec3(0, std::sin(glm::radians(20.0f)),
                                                                       std::cos(glm::radians(20.0f))));

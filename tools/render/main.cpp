@@ -4,6 +4,7 @@
 #include "ToolCommandLine.h"
 
 #include "renderer/SceneCapture.h"
+#include "renderer/SceneLayout.h"
 #include "texcontainer/KtxWriter.h"
 #include "texcontainer/OutputFiles.h"
 
@@ -67,13 +68,16 @@ QByteArray encodePng(const QImage &image)
 
 int main(int argc, char *argv[])
 {
+    const QVector3D start = SceneLayout::kStartPosition;
+    const QString startPose = QString("%1,%2,%3,0,0").arg(start.x()).arg(start.y()).arg(start.z());
     ToolCommandLine cli("vantorel-render", "Renders the Vantorel demonstration scene to a PNG image, "
                                            "with the application's renderer on an offscreen OpenGL context.");
     cli.parser.addOptions({
         {"size", "Image size in pixels (default 1280x720).", "WxH", "1280x720"},
-        {"camera", "Camera position and turn in degrees: yaw about world up, positive to the right; pitch "
-                   "positive up; both from the start orientation (default 0,4,20,0,0, the application's start).",
-         "PX,PY,PZ,YAW,PITCH", "0,4,20,0,0"},
+        {"camera",
+         "Camera position and turn in degrees: yaw about world up, positive to the right; pitch positive up; "
+         "both from the start orientation (default " + startPose + ", the application's start).",
+         "PX,PY,PZ,YAW,PITCH", startPose},
         {"environment", "Environment: 0 day (park), 1 night (default 0).", "0|1", "0"},
         {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
         {"out", "PNG file to write (required).", "FILE.png"},
