@@ -1,6 +1,8 @@
 // G-buffer and light-buffer layout: the one place that fixes channel positions (docs/gbuffer.md).
 
-const float kMinRoughness = 0.03;
+// Perceptual roughness floor: keeps GGX's peak 1 / (4 pi r^4) near 1900, well inside the
+// light targets' floats (docs/gbuffer.md).
+const float kMinRoughness = 0.08;
 const float kDielectricF0 = 0.04;
 
 struct Surface {
@@ -11,12 +13,30 @@ struct Surface {
     float occlusion;  // 1 = unoccluded
 };
 
-// Geometry pass: the three colour outputs.
+// Geometric specular anti-aliasing: the spread of the normal within the pixel widens the GGX
+// lobe, alpha^2 += min(2 sigma^2 (|dn/dx|^2 + |dn/dy|^2), kappa) (Tokuyoshi and Kaplanyan 2019,
+// "Improved Geometric Specular Antialiasing", after Kaplanyan, Hill, Patney and Lefohn 2016).
+// sigma^2 = 1 / pi, twice the paper's pixel filter: each pixel is shaded once, with no temporal
+// filter behind it, so the lobe must span about two pixels to be sampled without flicker.
+// Needs derivatives: call it in uniform control flow of the geometry pass (docs/gbuffer.md).
+float pixelRoughness(vec3 n, float roughness)
+{
+    const float kSigma2 = 0.31830989;
+    const float kKappa = 0.18;
+    vec3 dndx = dFdx(n), dndy = dFdy(n);
+    float kernel = min(2.0 * kSigma2 * (dot(dndx, dndx) + dot(dndy, dndy)), kKappa);
+    float r = clamp(roughness, 0.0, 1.0);
+    float alpha2 = min(r * r * r * r + kernel, 1.0);
+    return max(sqrt(sqrt(alpha2)), kMinRoughness);
+}
+
+// Geometry pass: the three colour outputs. Stores the pixel's roughness, not the material's.
 void encodeGBuffer(Surface s, out vec4 albedoOut, out vec4 normalOut, out vec4 matInfoOut)
 {
+    vec3 n = normalize(s.normal);
     albedoOut = vec4(clamp(s.baseColor, 0.0, 1.0), 1.0);
-    normalOut = vec4(normalize(s.normal), 0.0);
-    matInfoOut = vec4(clamp(s.roughness, 0.0, 1.0), clamp(s.metallic, 0.0, 1.0),
+    normalOut = vec4(n, 0.0);
+    matInfoOut = vec4(pixelRoughness(n, s.roughness), clamp(s.metallic, 0.0, 1.0),
                       clamp(s.occlusion, 0.0, 1.0), 0.0);
 }
 
