@@ -4,6 +4,7 @@
 #include "assets/XmlFile.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
+#include "gpu/TextureInputs.h"
 
 #include <glad/gl.h>
 
@@ -98,19 +99,18 @@ void Material::bind()
     setUniforms();
     if (!textured)
         return;
-    const Texture *maps[] = {albedoMap, normalMap, compositeMap};
-    for (GLenum unit = 0; unit < 3; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, maps[unit]->id);
-    }
+    bindTextureInputs(textureInputs());
+}
+
+std::array<TextureInput, 3> Material::textureInputs() const
+{
+    return {{{"albedoMap", albedoMap}, {"normalMap", normalMap}, {"compositeMap", compositeMap}}};
 }
 
 void Material::setUniforms()
 {
     if (textured) {
-        shader->setInt("albedoMap", 0);
-        shader->setInt("normalMap", 1);
-        shader->setInt("compositeMap", 2);
+        assignTextureUnits(*shader, textureInputs());
     } else {
         shader->setVec3("albedoColor", albedoColor.data());
         shader->setFloat("roughness", roughness);

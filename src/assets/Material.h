@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gpu/TextureInputs.h"
+
 #include <QString>
 
 #include <array>
@@ -39,6 +41,10 @@ public:
     bool textured = false;
     std::string name;
     std::string path; // set by a successful load; the material cache's key
+
+private:
+    // The textured kind's maps by unit.
+    std::array<TextureInput, 3> textureInputs() const;
 };
 
 // "r g b" or "r,g,b" (white space and commas both separate) into `color`; false, leaving it

@@ -102,20 +102,13 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         return false;
 
     glUseProgram(skyboxShader.program);
-    skyboxShader.setInt("colorTex", 0);
+    assignTextureUnits(skyboxShader, skyboxInputs());
     glUseProgram(dirLightShader.program);
-    dirLightShader.setInt("normal", 0);
-    dirLightShader.setInt("matInfo", 1);
-    dirLightShader.setInt("depth", 2);
+    assignTextureUnits(dirLightShader, dirLightInputs());
     glUseProgram(combineShader.program);
-    combineShader.setInt("albedo", 0);
-    combineShader.setInt("normal", 1);
-    combineShader.setInt("matInfo", 2);
-    combineShader.setInt("depth", 3);
-    combineShader.setInt("diffuseLight", 4);
-    combineShader.setInt("specularLight", 5);
+    assignTextureUnits(combineShader, combineInputs());
     glUseProgram(tonemapShader.program);
-    tonemapShader.setInt("colorTex", 0);
+    assignTextureUnits(tonemapShader, tonemapInputs());
     glUseProgram(0);
 
     dirLight.color = glm::vec3(1.0f, 1.0f, 1.0f);
@@ -232,6 +225,28 @@ bool Renderer::setEnvironment(std::uint8_t index)
 
 void Renderer::viewport() const { glViewport(0, 0, size.width(), size.height()); }
 
+std::array<TextureInput, 1> Renderer::skyboxInputs() const
+{
+    return {{{"colorTex", &environmentMaps[environmentIndex != 0 ? 1 : 0]}}};
+}
+
+std::array<TextureInput, 3> Renderer::dirLightInputs() const
+{
+    return {{{"normal", &gBuffer.normal}, {"matInfo", &gBuffer.matInfo}, {"depth", &gBuffer.depth}}};
+}
+
+std::array<TextureInput, 6> Renderer::combineInputs() const
+{
+    return {{{"albedo", &gBuffer.albedo},
+             {"normal", &gBuffer.normal},
+             {"matInfo", &gBuffer.matInfo},
+             {"depth", &gBuffer.depth},
+             {"diffuseLight", &lightBuffer.diffuse},
+             {"specularLight", &lightBuffer.specular}}};
+}
+
+std::array<TextureInput, 1> Renderer::tonemapInputs() const { return {{{"colorTex", &hdrColor}}}; }
+
 void Renderer::render(Camera &camera)
 {
     if (!ready)
@@ -289,12 +304,7 @@ void Renderer::lightPass(const glm::mat4 &invViewProj)
     dirLightShader.setVec3("camPos", glm::value_ptr(camPos));
     dirLightShader.setMat4("invViewProj", glm::value_ptr(invViewProj));
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gBuffer.normal.id);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, gBuffer.matInfo.id);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, gBuffer.depth.id);
+    bindTextureInputs(dirLightInputs());
 
     // No blending: the directional light replaces the cleared values.
     glBindVertexArray(fullscreenVao);
@@ -316,12 +326,7 @@ void Renderer::combinePass()
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const GLuint inputs[6] = {gBuffer.albedo.id, gBuffer.normal.id, gBuffer.matInfo.id,
-                              gBuffer.depth.id,  lightBuffer.diffuse.id, lightBuffer.specular.id};
-    for (int unit = 0; unit < 6; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, inputs[unit]);
-    }
+    bindTextureInputs(combineInputs());
     glUseProgram(combineShader.program);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -350,8 +355,7 @@ void Renderer::skyboxPass()
     skyboxShader.setMat4("proj", glm::value_ptr(proj));
     skyboxShader.setMat4("view", glm::value_ptr(skyView));
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, environmentMaps[environmentIndex != 0 ? 1 : 0].id);
+    bindTextureInputs(skyboxInputs());
 
     // The cube is written at depth 1.0 and seen from inside: LEQUAL against the copied depth, front faces culled.
     glDepthFunc(GL_LEQUAL);
@@ -367,8 +371,7 @@ void Renderer::tonemapPass()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
     viewport();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdrColor.id);
+    bindTextureInputs(tonemapInputs());
     glUseProgram(tonemapShader.program);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -8,6 +8,7 @@
 #include "gpu/GlName.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
+#include "gpu/TextureInputs.h"
 #include "renderer/DirectionalLight.h"
 #include "renderer/GBuffer.h"
 #include "renderer/LightBuffer.h"
@@ -84,6 +85,12 @@ private:
     void skyboxPass();
     void tonemapPass();
     void viewport() const;
+
+    // Each pass's textures by unit: where set-up points the samplers and where the pass binds.
+    std::array<TextureInput, 1> skyboxInputs() const;
+    std::array<TextureInput, 3> dirLightInputs() const;
+    std::array<TextureInput, 6> combineInputs() const;
+    std::array<TextureInput, 1> tonemapInputs() const;
 
     // A renderer whose set-up failed keeps its partial state for destruction but draws nothing:
     // its render objects may hold no mesh or material.
