@@ -175,18 +175,107 @@ TEST_F(RaygunTest, ChartsFitTheAtlasWithoutOverlapAndUvsStayInside)
     EXPECT_GT(density, 30.0f); // texels per unit: fine enough for bolts and knurling
 }
 
-TEST(ObjText, FlipsVAndWritesFixedDecimals)
+// A unit square in z = 0 facing +z, as a builder makes it: each triangle with corners of its own.
+MeshData unsharedSquare(float tAtTop)
 {
     MeshData m;
-    m.addVertex({glm::vec3(1.0f, -0.0f, 0.5f), glm::vec3(0, 0, 1), glm::vec2(0.25f, 0.0f)});
-    m.addVertex({glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0, 0, 1), glm::vec2(1.0f, 0.75f)});
-    m.addVertex({glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(0, 0, 1), glm::vec2(0.0f, 1.0f)});
+    const MeshVertex corners[4] = {{glm::vec3(0, 0, 0), glm::vec3(0, 0, 1), glm::vec2(0, 1 - tAtTop)},
+                                   {glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec2(1, 1 - tAtTop)},
+                                   {glm::vec3(1, 1, 0), glm::vec3(0, 0, 1), glm::vec2(1, tAtTop)},
+                                   {glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec2(0, tAtTop)}};
+    for (int k : {0, 1, 2, 0, 2, 3})
+        m.addVertex(corners[k]);
     m.addTriangle(0, 1, 2);
-    EXPECT_EQ(toObj(m, "t"), "# Vantorel scene generator\no t\n"
-                             "v 1.000000 0.000000 0.500000\nv 0.000000 1.000000 0.000000\nv -1.000000 0.000000 0.000000\n"
-                             "vt 0.250000 1.000000\nvt 1.000000 0.250000\nvt 0.000000 0.000000\n"
-                             "vn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\n"
-                             "f 1/1/1 2/2/2 3/3/3\n");
+    m.addTriangle(3, 4, 5);
+    return m;
+}
+
+TEST(MeshWeld, SharesEqualCornersAndKeepsSeams)
+{
+    MeshData m = unsharedSquare(0.0f);
+    // A corner at the same point with another uv: a seam, which must stay two vertices.
+    MeshVertex seam = m.vertices[0];
+    seam.uv = glm::vec2(1, 1);
+    m.addTriangle(m.addVertex(seam), m.addVertex(m.vertices[1]), m.addVertex(m.vertices[2]));
+
+    const MeshData w = welded(m);
+    ASSERT_EQ(w.vertices.size(), 5u);
+    ASSERT_EQ(w.triangles.size(), m.triangles.size());
+    for (size_t t = 0; t < m.triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const MeshVertex &a = m.vertices[m.triangles[t][k]], &b = w.vertices[w.triangles[t][k]];
+            EXPECT_EQ(a.position, b.position);
+            EXPECT_EQ(a.uv, b.uv);
+        }
+    EXPECT_EQ(w.triangles[0], (std::array<uint32_t, 3>{0, 1, 2}));
+    EXPECT_EQ(w.triangles[1], (std::array<uint32_t, 3>{0, 2, 3}));
+}
+
+TEST(MeshTangents, AlongUWithTheSignOfTheTDirection)
+{
+    // t down the rows: with t growing towards -y the frame (+x, -y, +z) is left-handed.
+    const struct {
+        float tAtTop;
+        float w;
+    } cases[] = {{0.0f, -1.0f}, {1.0f, 1.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tAtTop);
+        const MeshData m = welded(unsharedSquare(c.tAtTop));
+        const std::vector<glm::vec4> frames = tangentFrames(m);
+        ASSERT_EQ(frames.size(), m.vertices.size());
+        for (const glm::vec4 &f : frames) {
+            EXPECT_NEAR(f.x, 1.0f, 1e-6f);
+            EXPECT_NEAR(f.y, 0.0f, 1e-6f);
+            EXPECT_NEAR(f.z, 0.0f, 1e-6f);
+            EXPECT_EQ(f.w, c.w);
+        }
+    }
+}
+
+TEST(MeshTangents, FramesOfTheGeneratedMeshesAreUnitAndInTheNormalPlane)
+{
+    HardSurfaceBuilder raygun;
+    buildRaygun(raygun);
+    for (const MeshData &m : {welded(buildSphere(kSphereSegments, kSphereRings)), welded(raygun.mesh())}) {
+        const std::vector<glm::vec4> frames = tangentFrames(m);
+        int bad = 0;
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            const glm::vec3 t(frames[i]);
+            if (std::fabs(glm::length(t) - 1.0f) > 1e-4f || std::fabs(glm::dot(t, m.vertices[i].normal)) > 1e-4f
+                || std::fabs(frames[i].w) != 1.0f)
+                ++bad;
+        }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
+// The container as glTF 2.0 binary demands: header, then a JSON and a BIN chunk, each a multiple
+// of four bytes, lengths adding up to the file's.
+TEST(GlbFile, HeaderAndChunksAreWellFormed)
+{
+    const std::string glb = toGlb(welded(unsharedSquare(0.0f)), "square");
+    const auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | uint8_t(glb[at + size_t(i)]);
+        return v;
+    };
+    ASSERT_GE(glb.size(), 28u);
+    EXPECT_EQ(glb.substr(0, 4), "glTF");
+    EXPECT_EQ(word(4), 2u);
+    EXPECT_EQ(word(8), glb.size());
+    const uint32_t jsonLength = word(12);
+    EXPECT_EQ(glb.substr(16, 4), "JSON");
+    EXPECT_EQ(jsonLength % 4, 0u);
+    ASSERT_LE(20 + jsonLength + 8, glb.size());
+    const std::string json = glb.substr(20, jsonLength);
+    EXPECT_NE(json.find("\"min\":[0,0,0],\"max\":[1,1,0]"), std::string::npos) << json;
+    const uint32_t binLength = word(20 + jsonLength);
+    EXPECT_EQ(glb.substr(24 + jsonLength, 4), std::string("BIN\0", 4));
+    EXPECT_EQ(binLength % 4, 0u);
+    EXPECT_EQ(28 + jsonLength + binLength, glb.size());
+    // 4 vertices of 12 + 12 + 16 + 8 bytes, 6 indices of 4.
+    EXPECT_NE(json.find("\"byteLength\":216}"), std::string::npos) << json;
 }
 
 } // namespace

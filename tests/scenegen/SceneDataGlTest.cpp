@@ -7,6 +7,7 @@
 #include "CubeMapLayout.h"
 #include "HalfFloat.h"
 #include "HardSurfaceBuilder.h"
+#include "MeshData.h"
 #include "ParkEnvironment.h"
 #include "Raygun.h"
 #include "SphereMesh.h"
@@ -221,45 +222,73 @@ TEST_F(SceneDataTest, EveryMaterialTextureUploadsWithAllItsLevels)
     }
 }
 
-// Vertex count and tangents of a loaded mesh, read back from its buffer.
-struct MeshContents {
-    size_t vertices;
-    int zeroTangents;
-};
-MeshContents contents(const Mesh &mesh)
+// A loaded mesh's vertex buffer, read back: 15 floats per vertex (position 4, uv 2, normal,
+// tangent, bitangent 3 each).
+std::vector<float> vertexBuffer(const Mesh &mesh)
 {
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
     GLint bytes = 0;
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
     std::vector<float> v(size_t(bytes) / sizeof(float));
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
-    MeshContents c{v.size() / 15, 0};
-    for (size_t i = 0; i < c.vertices; ++i)
-        if (glm::length(glm::vec3(v[i * 15 + 9], v[i * 15 + 10], v[i * 15 + 11])) < 1e-6f)
-            ++c.zeroTangents;
-    return c;
+    return v;
 }
 
-TEST_F(SceneDataTest, MeshesLoadWithTheirTrianglesAndTangents)
+glm::vec3 at3(const std::vector<float> &v, size_t vertex, size_t offset)
+{
+    return {v[vertex * 15 + offset], v[vertex * 15 + offset + 1], v[vertex * 15 + offset + 2]};
+}
+
+// The generated files are indexed: the import keeps one vertex per distinct corner, in the
+// generator's order, with its uv as (u, t) and a unit, right-handed tangent frame in the plane of
+// the normal; on the sphere that frame is the analytic one (+u, +t) everywhere but at the poles.
+TEST_F(SceneDataTest, MeshesLoadIndexedWithTheirTrianglesAndTangents)
 {
     HardSurfaceBuilder raygun;
     buildRaygun(raygun);
     const struct {
         const char *file;
-        size_t triangles;
-        int allowedZeroTangents; // the sphere's pole vertices have no u direction
-    } cases[] = {{"meshes/sphere.obj", buildSphere(kSphereSegments, kSphereRings).triangles.size(), 2 * kSphereSegments},
-                 {"meshes/raygun.obj", raygun.mesh().triangles.size(), 0}};
+        MeshData mesh;
+        double maxVerticesPerTriangle;
+        bool sphere;
+    } cases[] = {{"meshes/sphere.glb", welded(buildSphere(kSphereSegments, kSphereRings)), 0.6, true},
+                 {"meshes/raygun.glb", welded(raygun.mesh()), 1.0, false}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
         Mesh mesh;
         const std::string path = dataDir() + "/" + c.file;
-        ASSERT_TRUE(mesh.load(path.c_str())) << c.file;
-        EXPECT_EQ(size_t(mesh.indexCount), 3 * c.triangles) << c.file;
-        const MeshContents m = contents(mesh);
-        EXPECT_EQ(m.vertices, 3 * c.triangles) << c.file; // OBJ corners are not shared on import
-        EXPECT_LE(m.zeroTangents, c.allowedZeroTangents) << c.file;
+        ASSERT_TRUE(mesh.load(path.c_str()));
+        EXPECT_EQ(size_t(mesh.indexCount), 3 * c.mesh.triangles.size());
+        const std::vector<float> v = vertexBuffer(mesh);
+        const size_t vertices = v.size() / 15;
+        ASSERT_EQ(vertices, c.mesh.vertices.size());
+        EXPECT_LE(double(vertices) / double(c.mesh.triangles.size()), c.maxVerticesPerTriangle);
+
+        int wrongPlace = 0, wrongUv = 0, badFrame = 0, offAnalytic = 0;
+        for (size_t i = 0; i < vertices; ++i) {
+            const MeshVertex &expected = c.mesh.vertices[i];
+            if (glm::distance(at3(v, i, 0), expected.position) > 1e-6f)
+                ++wrongPlace;
+            if (glm::distance(glm::vec2(v[i * 15 + 4], v[i * 15 + 5]), expected.uv) > 1e-6f)
+                ++wrongUv;
+            const glm::vec3 n = at3(v, i, 6), t = at3(v, i, 9), b = at3(v, i, 12);
+            if (std::fabs(glm::length(t) - 1.0f) > 1e-3f || std::fabs(glm::dot(t, n)) > 1e-3f
+                || glm::dot(glm::cross(n, t), b) < 0.999f)
+                ++badFrame;
+            const bool pole = expected.uv.y == 0.0f || expected.uv.y == 1.0f;
+            if (c.sphere && !pole) {
+                const SphereFrame frame = sphereFrame(expected.uv.x, expected.uv.y);
+                if (glm::dot(t, glm::normalize(frame.tangent)) < 0.9999f
+                    || glm::dot(b, glm::normalize(frame.bitangent)) < 0.9999f)
+                    ++offAnalytic;
+            }
+        }
+        EXPECT_EQ(wrongPlace, 0);
+        EXPECT_EQ(wrongUv, 0);
+        EXPECT_EQ(badFrame, 0);
+        EXPECT_EQ(offAnalytic, 0);
     }
-    EXPECT_EQ(cases[0].triangles, 3968u);
+    EXPECT_EQ(cases[0].mesh.triangles.size(), 3968u);
 }
 
 class SceneRenderObjectTest : public SceneDataTest {
@@ -338,7 +367,7 @@ TEST_F(SceneRenderObjectTest, NormalMapGreenTiltsTowardsTheTextureRowsOnTheShowc
         << d << "/normal.ktx</Normal><Composite>" << d << "/composite.ktx</Composite>"
         << "<Vert>data/shaders/geometry.vert</Vert><Frag>data/shaders/geometry_textured.frag</Frag></Material>\n";
     std::ofstream(d + "/tilt.renderObject")
-        << "<RenderObject><Mesh>data/meshes/sphere.obj</Mesh><Material>" << d << "/tilt.material</Material></RenderObject>\n";
+        << "<RenderObject><Mesh>data/meshes/sphere.glb</Mesh><Material>" << d << "/tilt.material</Material></RenderObject>\n";
 
     RenderObject sphere;
     ASSERT_TRUE(sphere.load((d + "/tilt.renderObject").c_str(), true));

@@ -1,6 +1,13 @@
 #include "MeshData.h"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numeric>
 
 namespace scenegen {
 
@@ -12,51 +19,240 @@ void MeshData::append(const MeshData &other)
         triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
 }
 
-namespace {
-
-void appendFixed(std::string &out, float value)
+MeshData welded(const MeshData &mesh)
 {
-    if (value == 0.0f)
-        value = 0.0f; // no "-0.000000"
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    std::string_view text(buf, size_t(r.ptr - buf));
-    if (text == "-0.000000")
-        text = "0.000000";
-    out.append(text);
+    // Keyed on the exact bits: two corners merge only where the builder computed the same values.
+    using Key = std::array<uint32_t, 8>;
+    const auto keyOf = [](const MeshVertex &v) {
+        const float values[8] = {v.position.x, v.position.y, v.position.z, v.normal.x,
+                                 v.normal.y,   v.normal.z,   v.uv.x,       v.uv.y};
+        Key key;
+        std::memcpy(key.data(), values, sizeof values);
+        return key;
+    };
+    MeshData out;
+    std::map<Key, uint32_t> first;
+    std::vector<uint32_t> remap(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const auto [it, added] = first.emplace(keyOf(mesh.vertices[i]), uint32_t(out.vertices.size()));
+        if (added)
+            out.vertices.push_back(mesh.vertices[i]);
+        remap[i] = it->second;
+    }
+    out.triangles.reserve(mesh.triangles.size());
+    for (const auto &t : mesh.triangles)
+        out.triangles.push_back({remap[t[0]], remap[t[1]], remap[t[2]]});
+    return out;
 }
 
-void appendLine(std::string &out, const char *tag, std::initializer_list<float> values)
+namespace {
+
+glm::vec3 inPlane(glm::vec3 v, glm::vec3 n) { return v - n * glm::dot(n, v); }
+
+glm::vec3 normalizedOrZero(glm::vec3 v)
 {
-    out.append(tag);
-    for (float v : values) {
-        out.push_back(' ');
-        appendFixed(out, v);
-    }
-    out.push_back('\n');
+    const float length = glm::length(v);
+    return length > 1e-20f ? v / length : glm::vec3(0.0f);
+}
+
+// Any unit vector perpendicular to n, for a vertex whose faces give no uv direction.
+glm::vec3 perpendicular(glm::vec3 n)
+{
+    const glm::vec3 axis = std::fabs(n.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    return glm::normalize(glm::cross(n, axis));
 }
 
 } // namespace
 
-std::string toObj(const MeshData &mesh, const std::string &name)
+std::vector<glm::vec4> tangentFrames(const MeshData &mesh)
 {
-    std::string out;
-    out.reserve(mesh.vertices.size() * 100 + mesh.triangles.size() * 40);
-    out.append("# Vantorel scene generator\no ").append(name).append("\n");
-    for (const MeshVertex &v : mesh.vertices)
-        appendLine(out, "v", {v.position.x, v.position.y, v.position.z});
-    for (const MeshVertex &v : mesh.vertices)
-        appendLine(out, "vt", {v.uv.x, 1.0f - v.uv.y});
-    for (const MeshVertex &v : mesh.vertices)
-        appendLine(out, "vn", {v.normal.x, v.normal.y, v.normal.z});
+    const size_t count = mesh.vertices.size();
+    std::vector<glm::vec3> tangent(count, glm::vec3(0.0f)), bitangent(count, glm::vec3(0.0f));
     for (const auto &t : mesh.triangles) {
-        out.push_back('f');
+        const MeshVertex &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+        const glm::vec3 e1 = b.position - a.position, e2 = c.position - a.position;
+        const glm::vec2 d1 = b.uv - a.uv, d2 = c.uv - a.uv;
+        const float det = d1.x * d2.y - d2.x * d1.y;
+        if (std::fabs(det) < 1e-20f)
+            continue;
+        const glm::vec3 faceTangent = normalizedOrZero((e1 * d2.y - e2 * d1.y) / det);
+        const glm::vec3 faceBitangent = normalizedOrZero((e2 * d1.x - e1 * d2.x) / det);
         for (uint32_t i : t) {
-            const std::string index = std::to_string(i + 1);
-            out.append(" ").append(index).append("/").append(index).append("/").append(index);
+            const glm::vec3 n = mesh.vertices[i].normal;
+            tangent[i] += normalizedOrZero(inPlane(faceTangent, n));
+            bitangent[i] += normalizedOrZero(inPlane(faceBitangent, n));
         }
-        out.push_back('\n');
     }
+    for (size_t i = 0; i < count; ++i) {
+        tangent[i] = normalizedOrZero(tangent[i]);
+        bitangent[i] = normalizedOrZero(bitangent[i]);
+    }
+
+    // Corners at one point (within a hair of the mesh's size) with the same normal and similar
+    // frames share their mean; vertices are swept in order of x.
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    for (const MeshVertex &v : mesh.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const float epsilon = count ? 1e-5f * glm::length(hi - lo) : 0.0f;
+    const float sameNormal = 0.9999f, similarFrame = std::cos(0.25f * 3.14159265f);
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        return mesh.vertices[x].position.x < mesh.vertices[y].position.x;
+    });
+    std::vector<bool> done(count, false);
+    std::vector<glm::vec3> smoothTangent = tangent, smoothBitangent = bitangent;
+    std::vector<uint32_t> group;
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t a = order[k];
+        if (done[a])
+            continue;
+        const MeshVertex &va = mesh.vertices[a];
+        group.assign(1, a);
+        for (size_t m = k + 1; m < count && mesh.vertices[order[m]].position.x - va.position.x <= epsilon; ++m) {
+            const uint32_t b = order[m];
+            const MeshVertex &vb = mesh.vertices[b];
+            if (done[b] || glm::distance(vb.position, va.position) > epsilon
+                || glm::dot(vb.normal, va.normal) < sameNormal || glm::dot(tangent[b], tangent[a]) < similarFrame
+                || glm::dot(bitangent[b], bitangent[a]) < similarFrame)
+                continue;
+            group.push_back(b);
+            done[b] = true;
+        }
+        if (group.size() == 1)
+            continue;
+        glm::vec3 t(0.0f), bt(0.0f);
+        for (uint32_t i : group) {
+            t += tangent[i];
+            bt += bitangent[i];
+        }
+        for (uint32_t i : group) {
+            smoothTangent[i] = t;
+            smoothBitangent[i] = bt;
+        }
+    }
+
+    std::vector<glm::vec4> frames(count);
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec3 n = mesh.vertices[i].normal;
+        glm::vec3 t = normalizedOrZero(inPlane(smoothTangent[i], n));
+        if (t == glm::vec3(0.0f))
+            t = perpendicular(n);
+        const float w = glm::dot(glm::cross(n, t), smoothBitangent[i]) < 0.0f ? -1.0f : 1.0f;
+        frames[i] = glm::vec4(t, w);
+    }
+    return frames;
+}
+
+namespace {
+
+// Shortest decimal that reads back as the same float: the accessors' bounds must equal the data.
+void appendNumber(std::string &out, float value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, size_t(r.ptr - buf));
+}
+
+void appendVec3(std::string &out, glm::vec3 v)
+{
+    out.push_back('[');
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            out.push_back(',');
+        appendNumber(out, v[i]);
+    }
+    out.push_back(']');
+}
+
+template <typename T>
+void appendBytes(std::string &bin, const std::vector<T> &values)
+{
+    bin.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+}
+
+void appendUint32(std::string &out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFFu));
+}
+
+} // namespace
+
+std::string toGlb(const MeshData &mesh, const std::string &name)
+{
+    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::vec2) == 8 && sizeof(glm::vec4) == 16);
+    const size_t count = mesh.vertices.size();
+    std::vector<glm::vec3> positions(count), normals(count);
+    std::vector<glm::vec2> uvs(count);
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    for (size_t i = 0; i < count; ++i) {
+        positions[i] = mesh.vertices[i].position;
+        normals[i] = mesh.vertices[i].normal;
+        uvs[i] = mesh.vertices[i].uv; // (u, t): t is glTF's v, down from the top row
+        lo = glm::min(lo, positions[i]);
+        hi = glm::max(hi, positions[i]);
+    }
+    const std::vector<glm::vec4> tangents = tangentFrames(mesh);
+    std::vector<uint32_t> indices;
+    indices.reserve(mesh.triangles.size() * 3);
+    for (const auto &t : mesh.triangles)
+        indices.insert(indices.end(), t.begin(), t.end());
+
+    // Little-endian floats and indices, as glTF stores them (and as every machine here is).
+    std::string bin;
+    struct View {
+        size_t offset, length;
+    };
+    std::vector<View> views;
+    const auto addView = [&](const auto &values) {
+        views.push_back({bin.size(), values.size() * sizeof(values[0])});
+        appendBytes(bin, values);
+    };
+    addView(positions);
+    addView(normals);
+    addView(tangents);
+    addView(uvs);
+    addView(indices);
+
+    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vantorel scene generator\"},"
+                       "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0,\"name\":\"" + name + "\"}],"
+                       "\"meshes\":[{\"name\":\"" + name + "\",\"primitives\":[{\"attributes\":"
+                       "{\"POSITION\":0,\"NORMAL\":1,\"TANGENT\":2,\"TEXCOORD_0\":3},\"indices\":4,\"mode\":4}]}],"
+                       "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}],\"bufferViews\":[";
+    for (size_t i = 0; i < views.size(); ++i) {
+        const bool isIndices = i + 1 == views.size();
+        json += std::string(i ? "," : "") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(views[i].offset)
+            + ",\"byteLength\":" + std::to_string(views[i].length) + ",\"target\":" + (isIndices ? "34963" : "34962")
+            + "}";
+    }
+    const std::string vertices = std::to_string(count);
+    json += "],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC3\",\"min\":";
+    appendVec3(json, lo);
+    json += ",\"max\":";
+    appendVec3(json, hi);
+    json += "},{\"bufferView\":1,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC3\"},"
+            "{\"bufferView\":2,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC4\"},"
+            "{\"bufferView\":3,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC2\"},"
+            "{\"bufferView\":4,\"componentType\":5125,\"count\":" + std::to_string(indices.size())
+        + ",\"type\":\"SCALAR\"}]}";
+
+    // Chunks are padded to four bytes: the JSON with spaces, the binary with zeros.
+    json.resize((json.size() + 3) & ~size_t(3), ' ');
+    bin.resize((bin.size() + 3) & ~size_t(3), '\0');
+    std::string out;
+    out.reserve(12 + 8 + json.size() + 8 + bin.size());
+    out.append("glTF");
+    appendUint32(out, 2);
+    appendUint32(out, uint32_t(12 + 8 + json.size() + 8 + bin.size()));
+    appendUint32(out, uint32_t(json.size()));
+    out.append("JSON");
+    out.append(json);
+    appendUint32(out, uint32_t(bin.size()));
+    out.append("BIN", 4); // with its NUL
+    out.append(bin);
     return out;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // A triangle mesh with one position, normal and texture coordinate per vertex. Texture
-// coordinates are stored as (u, t) with t running down the texture's rows (row 0 at t = 0);
-// the OBJ file gets v = 1 - t, which the importer's UV flip turns back into t.
+// coordinates are stored as (u, t) with t running down the texture's rows (row 0 at t = 0), which
+// is glTF's v: the importer flips it on reading and its UV flip turns it back into t.
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <array>
 #include <cstdint>
@@ -39,7 +40,19 @@ struct MeshData {
     void append(const MeshData &other);
 };
 
-// Wavefront OBJ text with fixed six-decimal numbers (locale-independent), one object.
-std::string toObj(const MeshData &mesh, const std::string &name);
+// The mesh with every set of vertices equal in position, normal and uv merged into one, in order
+// of first use. The builders make each face's corners anew; an indexed file shares them.
+MeshData welded(const MeshData &mesh);
+
+// Per vertex: the unit tangent along +u in the plane of the normal, and in w the sign that makes
+// w (normal x tangent) point along +t (glTF's convention for the bitangent). Face tangents from
+// the uv derivatives are averaged over every corner at the same point with the same normal and a
+// tangent within 45 degrees, so a uv seam or a split vertex gets the same frame on both sides.
+std::vector<glm::vec4> tangentFrames(const MeshData &mesh);
+
+// glTF 2.0 binary (.glb): one mesh of one indexed triangle primitive with POSITION, NORMAL,
+// TANGENT and TEXCOORD_0 and 32-bit indices, in one node of the default scene. assimp's importer
+// keeps the index buffer, so a corner shared in the file is one vertex on the GPU.
+std::string toGlb(const MeshData &mesh, const std::string &name);
 
 } // namespace scenegen

@@ -24,8 +24,8 @@ constexpr int kEnvironmentSize = 512;
 
 const char *const kPark = "data/textures/park_cubemap.ktx";
 const char *const kNight = "data/textures/sky_night_hdr.dds";
-const char *const kSphere = "data/meshes/sphere.obj";
-const char *const kRaygun = "data/meshes/raygun.obj";
+const char *const kSphere = "data/meshes/sphere.glb";
+const char *const kRaygun = "data/meshes/raygun.glb";
 
 struct MaterialSet {
     const char *name;
@@ -148,7 +148,7 @@ bool generateScene(const std::string &outputDir, const std::function<void(const 
     if (!out.texture(kNight, renderEnvironment(NightEnvironment(kEnvironmentSize), true), error))
         return false;
 
-    const std::string sphere = toObj(buildSphere(kSphereSegments, kSphereRings), "sphere");
+    const std::string sphere = toGlb(welded(buildSphere(kSphereSegments, kSphereRings)), "sphere");
     if (!out.bytes(kSphere, sphere.data(), sphere.size(), error))
         return false;
 
@@ -158,8 +158,8 @@ bool generateScene(const std::string &outputDir, const std::function<void(const 
 
     HardSurfaceBuilder raygun;
     const float density = buildRaygun(raygun);
-    const std::string obj = toObj(raygun.mesh(), "raygun");
-    if (!out.bytes(kRaygun, obj.data(), obj.size(), error))
+    const std::string glb = toGlb(welded(raygun.mesh()), "raygun");
+    if (!out.bytes(kRaygun, glb.data(), glb.size(), error))
         return false;
     return writeMaterial(out, "raygun", ".ktx", bakeRaygunAtlas(raygun, density), TextureStorage::Bc1, error);
 }
