@@ -2,6 +2,8 @@
 
 #include "HalfFloat.h"
 #include "SceneGenerator.h"
+#include "SphereMaterials.h"
+#include "SphereMesh.h"
 #include "TextureEncoding.h"
 
 #include "support/TestPaths.h"
@@ -119,6 +121,38 @@ INSTANTIATE_TEST_SUITE_P(
                       MaterialTextureCase{"raygun_albedo.ktx", FORMAT_RGB_DXT1_SRGB_BLOCK8, 2048, 2048, false},
                       MaterialTextureCase{"raygun_normal.ktx", FORMAT_RGBA8_UNORM_PACK8, 2048, 2048, true},
                       MaterialTextureCase{"raygun_composite.ktx", FORMAT_RGB_DXT1_UNORM_BLOCK8, 2048, 2048, false}));
+
+// The grip band's hexagons close on themselves: every texel equals the texel one cell further on,
+// across the texture's wrap (columns 1023 | 0, where the band's angle wraps too) as anywhere else,
+// so no column of squeezed cells shows. Occlusion holds the cells' relief and no noise.
+TEST(PlasticBand, ContinuesAcrossItsWrap)
+{
+    ASSERT_EQ(kSphereTextureWidth % kPlasticBandCells, 0);
+    const int cell = kSphereTextureWidth / kPlasticBandCells;
+    const texcontainer::TextureData t = texcontainer::loadFile(vantorel::test::dataDir() + "/textures/plastic_composite.ktx");
+    ASSERT_FALSE(t.empty());
+    ASSERT_EQ(t.extent(0).x, uint32_t(kSphereTextureWidth));
+    const uint8_t *texels = t.data(0, 0, 0);
+    const auto occlusion = [&](int x, int y) {
+        return int(texels[(size_t(y) * kSphereTextureWidth + size_t((x + kSphereTextureWidth) % kSphereTextureWidth)) * 4]);
+    };
+
+    int rows = 0, worst = 0, lowest = 255, highest = 0;
+    for (int y = 0; y < kSphereTextureHeight; ++y) {
+        const float z = sphereFrame(0.0f, (float(y) + 0.5f) / float(kSphereTextureHeight)).position.z;
+        if (std::fabs(z) > 0.23f) // inside the band, clear of its rim
+            continue;
+        ++rows;
+        for (int x = -cell; x < kSphereTextureWidth - cell; ++x) {
+            worst = std::max(worst, std::abs(occlusion(x, y) - occlusion(x + cell, y)));
+            lowest = std::min(lowest, occlusion(x, y));
+            highest = std::max(highest, occlusion(x, y));
+        }
+    }
+    EXPECT_GT(rows, 50);
+    EXPECT_GT(highest - lowest, 40); // the grooves between the cells are there to compare
+    EXPECT_LE(worst, 1);
+}
 
 std::string readAll(const std::string &path)
 {

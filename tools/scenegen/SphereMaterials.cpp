@@ -100,8 +100,11 @@ SurfacePoint mouldedPlastic(glm::vec3 p)
     s.height = 0.00015f * peel - 0.0015f * groove;
     s.occlusion = 1.0f - 0.5f * groove;
     if (band > 0.0f) {
-        const float around = std::atan2(p.x, -p.y) * std::sqrt(std::max(0.0f, 1.0f - z * z));
-        const float e = hexEdgeDistance(glm::vec2(around, z), 0.045f);
+        // Arc length along the equator, 0 towards +y (the start camera once turned), so the angle
+        // wraps on -y with the texture's own seam; a whole number of cells fits around, so the
+        // wrap shows nowhere.
+        const float around = std::atan2(p.x, p.y);
+        const float e = hexEdgeDistance(glm::vec2(around, z), 2.0f * kPi / float(kPlasticBandCells) / 1.7320508f);
         const float raised = smoothstep(0.05f, 0.2f, e);
         s.albedo = mix(s.albedo, glm::vec3(0.78f, 0.79f, 0.76f) * (0.97f + 0.03f * peel), band);
         s.roughness = s.roughness + (0.55f + 0.05f * peel - s.roughness) * band;

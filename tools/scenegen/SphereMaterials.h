@@ -9,6 +9,9 @@ namespace scenegen {
 
 constexpr int kSphereTextureWidth = 1024;
 constexpr int kSphereTextureHeight = 512;
+// Hexagons around the plastic's grip band: a whole number, so the band closes on itself;
+// 16 texture columns each.
+constexpr int kPlasticBandCells = 64;
 
 SurfacePoint hammeredGold(glm::vec3 p);
 SurfacePoint rustedIron(glm::vec3 p);
