@@ -1,11 +1,13 @@
 // What an expert sees first in the scene's image: highlights that hold still when the camera moves
-// by less than a pixel, and no overflowing light.
-#include "CubeSampler.h"
+// by less than a pixel, no overflowing light, a sky without seams.
 #include "SceneFixture.h"
 
+#include "gpu/TextureReadback.h"
+
 #include <glm/geometric.hpp>
-#include <glm/trigonometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -14,18 +16,10 @@
 namespace {
 
 using namespace texcontainer;
-using vantorel::test::halfToFloat;
 
 constexpr int kWidth = 320, kHeight = 180;
 
-std::vector<float> readRgb(const Texture &texture)
-{
-    std::vector<float> rgb(std::size_t(kWidth) * kHeight * 3);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, rgb.data());
-    return rgb;
-}
+std::vector<float> readRgb(const Texture &texture) { return readTextureFloats(texture, FORMAT_RGB32_SFLOAT_PACK32); }
 
 class Highlights : public vantorel::test::SceneFixture<kWidth, kHeight> {
 protected:
@@ -67,10 +61,8 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
         for (const Texture *target : {&r.lightBuffer.diffuse, &r.lightBuffer.specular})
             for (float v : readRgb(*target))
                 largestLight = std::max(largestLight, v);
-        const TextureData hdr = scene->hdrImage();
-        const auto *h = reinterpret_cast<const unsigned short *>(hdr.data(0, 0, 0));
-        for (std::size_t k = 0; k < std::size_t(kWidth) * kHeight * 4; ++k)
-            largestHdr = std::max(largestHdr, halfToFloat(h[k]));
+        for (float v : readTextureFloats(r.hdrColor, FORMAT_RGBA32_SFLOAT_PACK32))
+            largestHdr = std::max(largestHdr, v);
 
         const glm::mat4 viewProj = r.proj * r.view;
         for (std::size_t s = 0; s < std::size(spheres); ++s) {
@@ -105,6 +97,97 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
     // R11F and B10F top out at 65024 and 64512, half floats at 65504.
     EXPECT_LT(largestLight, 64512.0f);
     EXPECT_LT(largestHdr, 65504.0f);
+}
+
+// --- Sky box ---------------------------------------------------------------------------------
+
+class SkyBoxSeams : public vantorel::test::SceneFixture<480, 270> {
+protected:
+    void TearDown() override
+    {
+        scene->setPose(QVector3D(0, 4, 20), 0, 0);
+        if (scene->renderer.environmentIndex != 0)
+            scene->renderer.setEnvironment(0);
+    }
+};
+
+// The cube face (OpenGL's major axis) a direction selects.
+int cubeFace(const glm::vec3 &d)
+{
+    const glm::vec3 a = glm::abs(d);
+    if (a.x >= a.y && a.x >= a.z)
+        return d.x > 0 ? 0 : 1;
+    if (a.y >= a.z)
+        return d.y > 0 ? 2 : 3;
+    return d.z > 0 ? 4 : 5;
+}
+
+// The environments are continuous across the cube's face edges, so the sky box must be too: a
+// sampler that filters across an edge wrongly (anisotropy on a software rasteriser, whose 2 x 2
+// quads straddle two faces there) leaves a dotted line of pixels that stand out from both their
+// neighbours across the edge. Counted along x and y for every sky pixel, on the edges and off them;
+// the night sky's stars stand out anywhere.
+TEST_F(SkyBoxSeams, FaceEdgePixelsStandOutNoMoreThanInteriorOnes)
+{
+    Renderer &r = scene->renderer;
+    const int w = r.size.width(), h = r.size.height();
+    const struct {
+        const char *name;
+        float yaw, pitch;
+    } views[] = {{"up", 0, 89.5f}, {"down", 0, -89.5f}, {"corner", 135, 35.26f}};
+    for (std::uint8_t environment : {0, 1}) {
+        r.setEnvironment(environment);
+        for (const auto &view : views) {
+            SCOPED_TRACE(testing::Message() << "environment " << int(environment) << ", looking " << view.name);
+            scene->setPose(QVector3D(0, 4, 20), view.yaw, view.pitch);
+            scene->drawFrame();
+            const std::vector<float> hdr = readTextureFloats(r.hdrColor, FORMAT_RGBA32_SFLOAT_PACK32);
+            const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, FORMAT_D32_SFLOAT_PACK32);
+
+            glm::mat4 skyView = r.view;
+            skyView[3] = glm::vec4(0, 0, 0, 1);
+            const glm::mat4 toWorld = glm::inverse(r.proj * skyView);
+            std::vector<int> face(std::size_t(w) * std::size_t(h));
+            std::vector<float> luminance(face.size());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t p = std::size_t(y) * std::size_t(w) + std::size_t(x);
+                    const glm::vec4 far = toWorld * glm::vec4((float(x) + 0.5f) / float(w) * 2 - 1,
+                                                              (float(y) + 0.5f) / float(h) * 2 - 1, 1, 1);
+                    face[p] = depth[p] < 1.0f ? -1 : cubeFace(glm::vec3(far) / far.w);
+                    luminance[p] = 0.2126f * hdr[p * 4] + 0.7152f * hdr[p * 4 + 1] + 0.0722f * hdr[p * 4 + 2];
+                }
+            const auto standsOut = [&](std::size_t p, std::size_t q) {
+                return std::fabs(luminance[p] - luminance[q]) > 0.05f * std::max(luminance[p], luminance[q]);
+            };
+
+            long edge = 0, edgeOut = 0, interior = 0, interiorOut = 0;
+            for (int y = 1; y + 1 < h; ++y)
+                for (int x = 1; x + 1 < w; ++x) {
+                    const std::size_t p = std::size_t(y) * std::size_t(w) + std::size_t(x);
+                    for (std::size_t step : {std::size_t(1), std::size_t(w)}) {
+                        const std::size_t a = p - step, b = p + step;
+                        if (face[p] < 0 || face[a] < 0 || face[b] < 0)
+                            continue;
+                        // Brighter or darker than both by more than 5 %: a dot, not a slope.
+                        const bool out = standsOut(p, a) && standsOut(p, b)
+                            && (luminance[p] - luminance[a]) * (luminance[p] - luminance[b]) > 0.0f;
+                        if (face[a] != face[p] || face[b] != face[p]) {
+                            ++edge;
+                            edgeOut += out;
+                        } else {
+                            ++interior;
+                            interiorOut += out;
+                        }
+                    }
+                }
+            ASSERT_GT(edge, 500) << "the view must show face edges";
+            ASSERT_GT(interior, 100 * edge);
+            const double edgeShare = double(edgeOut) / double(edge), interiorShare = double(interiorOut) / double(interior);
+            EXPECT_LE(edgeShare, 2.0 * interiorShare)
+                << edgeOut << " of " << edge << " edge pixels stand out, " << interiorOut << " of " << interior << " others";
+        }
+    }
 }
 
 } // namespace
