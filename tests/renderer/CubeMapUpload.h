@@ -5,7 +5,9 @@
 #include "renderer/IblReference.h"
 
 #include <cstdint>
+#include <vector>
 
+class SkyLight;
 class Texture;
 
 namespace vantorel::test::ibl {
@@ -17,5 +19,9 @@ bool uploadEnvironment(Texture &environment, const CubeImage &image, CubeImage *
 
 // One level of a cube-map texture as RGB floats.
 CubeImage readCube(std::uint32_t texture, int level, int size);
+
+// Every map of a sky light as stored (half floats), byte for byte: the BRDF table, the
+// irradiance map and prefilter levels 0 to 4.
+std::vector<std::uint8_t> skyLightMapBytes(const SkyLight &skyLight);
 
 } // namespace vantorel::test::ibl

@@ -140,33 +140,40 @@ BrdfTerms splitSumReference(double NoV, double roughness, int nodes)
 EnvironmentSamples::EnvironmentSamples(const CubeImage &environment)
 {
     const int n = environment.size;
-    m_dirOmega.reserve(std::size_t(6) * n * n * 4);
-    m_radiance.reserve(std::size_t(6) * n * n * 3);
+    for (std::vector<double> *v : {&m_x, &m_y, &m_z, &m_omega, &m_r, &m_g, &m_b})
+        v->reserve(std::size_t(6) * n * n);
     for (int face = 0; face < 6; ++face) {
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) {
                 const Vec3 d = texelDirection(face, i, j, n);
-                m_dirOmega.insert(m_dirOmega.end(), {d.x, d.y, d.z, texelSolidAngle(i, j, n)});
+                m_x.push_back(d.x);
+                m_y.push_back(d.y);
+                m_z.push_back(d.z);
+                m_omega.push_back(texelSolidAngle(i, j, n));
                 const float *c = environment.texel(face, i, j);
-                m_radiance.insert(m_radiance.end(), {double(c[0]), double(c[1]), double(c[2])});
+                m_r.push_back(c[0]);
+                m_g.push_back(c[1]);
+                m_b.push_back(c[2]);
             }
         }
     }
 }
 
+// The sums below run over every texel of the environment for each direction asked; they are
+// written as plain loops over arrays so that the compiler vectorises them (omp simd).
 Vec3 EnvironmentSamples::irradiance(Vec3 n) const
 {
     double r = 0, g = 0, b = 0;
-    const std::size_t count = m_radiance.size() / 3;
+    const std::size_t count = m_omega.size();
+    const double *x = m_x.data(), *y = m_y.data(), *z = m_z.data(), *omega = m_omega.data();
+    const double *lr = m_r.data(), *lg = m_g.data(), *lb = m_b.data();
+#pragma omp simd reduction(+ : r, g, b)
     for (std::size_t k = 0; k < count; ++k) {
-        const double *d = &m_dirOmega[k * 4];
-        const double c = n.x * d[0] + n.y * d[1] + n.z * d[2];
-        if (c <= 0)
-            continue;
-        const double weight = c * d[3];
-        r += weight * m_radiance[k * 3];
-        g += weight * m_radiance[k * 3 + 1];
-        b += weight * m_radiance[k * 3 + 2];
+        const double c = n.x * x[k] + n.y * y[k] + n.z * z[k];
+        const double weight = c > 0 ? c * omega[k] : 0.0;
+        r += weight * lr[k];
+        g += weight * lg[k];
+        b += weight * lb[k];
     }
     return {r / kPi, g / kPi, b / kPi};
 }
@@ -175,19 +182,19 @@ Vec3 EnvironmentSamples::ggxLobe(Vec3 n, double roughness) const
 {
     const double alpha = roughness * roughness, a2 = alpha * alpha;
     double r = 0, g = 0, b = 0, total = 0;
-    const std::size_t count = m_radiance.size() / 3;
+    const std::size_t count = m_omega.size();
+    const double *x = m_x.data(), *y = m_y.data(), *z = m_z.data(), *omega = m_omega.data();
+    const double *lr = m_r.data(), *lg = m_g.data(), *lb = m_b.data();
+#pragma omp simd reduction(+ : r, g, b, total)
     for (std::size_t k = 0; k < count; ++k) {
-        const double *d = &m_dirOmega[k * 4];
-        const double c = n.x * d[0] + n.y * d[1] + n.z * d[2];
-        if (c <= 0)
-            continue;
+        const double c = n.x * x[k] + n.y * y[k] + n.z * z[k];
         // h halves the angle between n and l: NoH^2 = (1 + n.l) / 2.
         const double cos2 = 0.5 * (1 + c);
         const double den = (1 - cos2) + cos2 * a2;
-        const double weight = a2 / (den * den) * c * d[3];
-        r += weight * m_radiance[k * 3];
-        g += weight * m_radiance[k * 3 + 1];
-        b += weight * m_radiance[k * 3 + 2];
+        const double weight = c > 0 ? a2 / (den * den) * c * omega[k] : 0.0;
+        r += weight * lr[k];
+        g += weight * lg[k];
+        b += weight * lb[k];
         total += weight;
     }
     return {r / total, g / total, b / total};

@@ -53,8 +53,8 @@ public:
     Vec3 ggxLobe(Vec3 r, double roughness) const;
 
 private:
-    std::vector<double> m_dirOmega; // x, y, z, solid angle per texel
-    std::vector<double> m_radiance; // r, g, b per texel
+    // Per texel: direction, solid angle, radiance.
+    std::vector<double> m_x, m_y, m_z, m_omega, m_r, m_g, m_b;
 };
 
 // Irradiance (1/pi) * integral of max(0, l.y) max(0, n.l) dl of the environment L(l) = max(0, l.y),

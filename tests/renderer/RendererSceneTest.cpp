@@ -1,6 +1,7 @@
 // The renderer with the real scene data: placement, targets and what a frame puts on screen.
 #include "CubeSampler.h"
 #include "SceneFixture.h"
+#include "renderer/CubeMapUpload.h"
 
 #include "assets/Material.h"
 #include "assets/Mesh.h"
@@ -167,6 +168,24 @@ TEST_F(RendererScene, EmptyPixelsShowTheSelectedEnvironment)
         const glm::vec3 got = hdrPixel(80, 45);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(got[i], expected[i], 0.01f * expected[i] + 1e-3f) << "channel " << i;
+    }
+}
+
+// The maps after a switch are those of the environment switched to, byte for byte as a sky light
+// made from it alone has them, and not those of the other one.
+TEST_F(RendererScene, EnvironmentSwitchPrecomputesFromTheSelectedEnvironment)
+{
+    Renderer &r = scene->renderer;
+    std::vector<std::vector<std::uint8_t>> alone;
+    for (const Texture &environment : r.environmentMaps) {
+        SkyLight skyLight;
+        ASSERT_TRUE(skyLight.create(environment, r.fullscreenVao));
+        alone.push_back(vantorel::test::ibl::skyLightMapBytes(skyLight));
+    }
+    ASSERT_FALSE(alone[0] == alone[1]);
+    for (std::uint8_t index : {1, 0, 1}) {
+        r.setEnvironment(index);
+        EXPECT_TRUE(vantorel::test::ibl::skyLightMapBytes(r.skyLight) == alone[index]) << "environment " << int(index);
     }
 }
 

@@ -135,4 +135,49 @@ TEST_F(SkyLightPassTest, OcclusionScalesAndEmptyPixelsAddNothing)
     EXPECT_EQ(specular[9], 0.0f);
 }
 
+// Fills every face of every level of a cube map with one value per level.
+void fillLevels(GLuint cube, int baseSize, const std::vector<float> &perLevel)
+{
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t level = 0; level < perLevel.size(); ++level) {
+        const int size = baseSize >> level;
+        const std::vector<float> texels(std::size_t(size) * size * 4, perLevel[level]);
+        for (int face = 0; face < 6; ++face)
+            glTexSubImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), GLint(level), 0, 0, size, size, GL_RGBA,
+                            GL_FLOAT, texels.data());
+    }
+}
+
+// A surface of roughness r reflects prefilterMap's level 4r, interpolated between the two levels
+// around it. The maps are replaced by known ones: no irradiance (so only the single-scattering
+// lobe is left) and level L of the prefiltered map holding 2^L. The same surfaces under level
+// values of 1 give that lobe's weight, so the ratio of the two is the level read.
+TEST_F(SkyLightPassTest, RoughnessSelectsItsPrefilteredLevel)
+{
+    std::vector<SurfaceCase> surfaces;
+    // Above the floor the G-buffer decode puts under roughness (docs/gbuffer.md).
+    for (int stored : {26, 51, 102, 128, 153, 204, 230, 255})
+        surfaces.push_back({stored / 255.0f, 1.0f, 1.0f, 0.5f});
+    fillLevels(skyLight->irradianceMap.id, 128, {0.0f});
+    fillLevels(skyLight->prefilterMap.id, 512, {1, 1, 1, 1, 1, 1});
+    std::vector<float> diffuse, weight;
+    renderSurfaces(surfaces, diffuse, weight);
+    fillLevels(skyLight->prefilterMap.id, 512, {1, 2, 4, 8, 16, 32});
+    std::vector<float> specular;
+    renderSurfaces(surfaces, diffuse, specular);
+
+    for (std::size_t p = 0; p < surfaces.size(); ++p) {
+        const double lod = 4.0 * surfaces[p].roughness;
+        const double below = std::exp2(std::floor(lod));
+        const double expected = below + (lod - std::floor(lod)) * below;
+        ASSERT_GT(weight[p * 3], 0.1f);
+        // Red and green hold 6 bits of mantissa in the light buffer: a 1.6% step each.
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_NEAR(specular[p * 3 + ch] / weight[p * 3 + ch], expected, 0.035 * expected)
+                << "roughness " << surfaces[p].roughness;
+        }
+    }
+}
+
 } // namespace

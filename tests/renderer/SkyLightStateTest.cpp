@@ -2,7 +2,6 @@
 // anisotropy, and the OpenGL state it found.
 #include "renderer/SkyLightFixture.h"
 
-#include "gpu/GlReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +16,12 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-// Every map as stored, byte for byte.
-std::vector<std::uint8_t> allMaps(const SkyLight &skyLight)
-{
-    std::vector<std::uint8_t> bytes;
-    const auto append = [&bytes](const std::vector<std::uint8_t> &more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
-    glBindTexture(GL_TEXTURE_2D, skyLight.brdfLut.id);
-    append(texImage(GL_TEXTURE_2D, 0, GL_RG, GL_HALF_FLOAT, std::size_t(512) * 512 * 4));
-    for (int face = 0; face < 6; ++face) {
-        const GLenum target = GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyLight.irradianceMap.id);
-        append(texImage(target, 0, GL_RGBA, GL_HALF_FLOAT, std::size_t(128) * 128 * 8));
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyLight.prefilterMap.id);
-        for (int level = 0; level < 5; ++level) {
-            const std::size_t size = std::size_t(512 >> level);
-            append(texImage(target, level, GL_RGBA, GL_HALF_FLOAT, size * size * 8));
-        }
-    }
-    return bytes;
-}
-
 TEST_F(SkyLightTest, RunningThePrecomputeAgainGivesTheSameMaps)
 {
     createWith(sunnySky(kSun, 0.02, 1000.0), 64, 2);
-    const std::vector<std::uint8_t> first = allMaps(*skyLight);
+    const std::vector<std::uint8_t> first = skyLightMapBytes(*skyLight);
     EXPECT_TRUE(skyLight->precompute(*environment));
-    EXPECT_TRUE(allMaps(*skyLight) == first);
+    EXPECT_TRUE(skyLightMapBytes(*skyLight) == first);
 }
 
 
@@ -64,12 +43,12 @@ TEST_F(SkyLightTest, PrecomputeLeavesEveryPrefilterLevelSampled)
 TEST_F(SkyLightTest, CapturesIgnoreTheEnvironmentsAnisotropy)
 {
     createWith(sunnySky(kSun, 0.02, 1000.0), 64, 2);
-    const std::vector<std::uint8_t> plain = allMaps(*skyLight);
+    const std::vector<std::uint8_t> plain = skyLightMapBytes(*skyLight);
 
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment->id);
     glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, 16.0f);
     EXPECT_TRUE(skyLight->precompute(*environment));
-    EXPECT_TRUE(allMaps(*skyLight) == plain);
+    EXPECT_TRUE(skyLightMapBytes(*skyLight) == plain);
 
     GLint sampler = -1;
     glActiveTexture(GL_TEXTURE0);
