@@ -1,6 +1,5 @@
 #include "renderer/CubeMapUpload.h"
 
-#include "gpu/GlReadback.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureReadback.h"
 #include "renderer/Environment.h"
@@ -45,19 +44,13 @@ CubeImage readCube(std::uint32_t texture, int level, int size)
 
 std::vector<std::uint8_t> skyLightMapBytes(const SkyLight &skyLight)
 {
+    using namespace texcontainer;
     std::vector<std::uint8_t> bytes;
-    const auto append = [&bytes](const std::vector<std::uint8_t> &more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
-    glBindTexture(GL_TEXTURE_2D, skyLight.brdfLut.id);
-    append(texImage(GL_TEXTURE_2D, 0, GL_RG, GL_HALF_FLOAT, std::size_t(512) * 512 * 4));
-    for (int face = 0; face < 6; ++face) {
-        const GLenum target = GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyLight.irradianceMap.id);
-        append(texImage(target, 0, GL_RGBA, GL_HALF_FLOAT, std::size_t(128) * 128 * 8));
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyLight.prefilterMap.id);
-        for (int level = 0; level < 5; ++level) {
-            const std::size_t size = std::size_t(512 >> level);
-            append(texImage(target, level, GL_RGBA, GL_HALF_FLOAT, size * size * 8));
-        }
+    for (const TextureData &map : {readTexture(skyLight.brdfLut, FORMAT_RG16_SFLOAT_PACK16),
+                                   readTexture(skyLight.irradianceMap, FORMAT_RGBA16_SFLOAT_PACK16),
+                                   readTexture(skyLight.prefilterMap, FORMAT_RGBA16_SFLOAT_PACK16, 5)}) {
+        const auto *first = static_cast<const std::uint8_t *>(map.data());
+        bytes.insert(bytes.end(), first, first + map.size());
     }
     return bytes;
 }
