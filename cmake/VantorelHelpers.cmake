@@ -11,15 +11,19 @@ function(vantorel_add_subdirectories dir)
     endforeach()
 endfunction()
 
-# vantorel_add_test(NAME name SOURCES ... [LIBS ...] [GL])
+# vantorel_add_test(NAME name SOURCES ... [LIBS ...] [GL | GUI])
 # GL tests get a QApplication from our main and run with LeakSanitizer off: Mesa's driver
 # leaks at exit and is unloaded before LSan reports, so its frames can't be suppressed.
+# GUI tests need the toolkit's GUI state (the cursor, events) but no display or OpenGL: their
+# main makes a QGuiApplication on the offscreen platform.
 function(vantorel_add_test)
-    cmake_parse_arguments(T "GL" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GL;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vantorel_testsupport GTest::gtest)
     if(T_GL)
         target_link_libraries(${T_NAME} PRIVATE vantorel_testmain_gl)
+    elseif(T_GUI)
+        target_link_libraries(${T_NAME} PRIVATE vantorel_testmain_gui)
     else()
         target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
     endif()

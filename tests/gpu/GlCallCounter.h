@@ -54,4 +54,34 @@ private:
     static inline int calls = 0;
 };
 
+// While alive, routes one glGen* entry point (e.g. NameRecorder<&glad_glGenTextures>) through a
+// wrapper that records every name it hands out, in call order, so a test can check afterwards
+// that each was deleted. Not reentrant: one recorder per entry point at a time.
+template <auto *Slot>
+class NameRecorder {
+public:
+    NameRecorder()
+    {
+        original = *Slot;
+        recorded.clear();
+        *Slot = &recording;
+    }
+    ~NameRecorder() { *Slot = original; }
+    NameRecorder(const NameRecorder &) = delete;
+    NameRecorder &operator=(const NameRecorder &) = delete;
+
+    // Also readable after the recorder is gone, until the next one starts.
+    static const std::vector<GLuint> &names() { return recorded; }
+
+private:
+    static void GLAD_API_PTR recording(GLsizei n, GLuint *out)
+    {
+        original(n, out);
+        recorded.insert(recorded.end(), out, out + n);
+    }
+
+    static inline std::remove_reference_t<decltype(*Slot)> original = nullptr;
+    static inline std::vector<GLuint> recorded;
+};
+
 } // namespace vantorel::test

@@ -18,58 +18,28 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-// Names the capture makes, recorded through the glad entry points.
-std::vector<GLuint> generatedFramebuffers, generatedRenderbuffers;
-PFNGLGENFRAMEBUFFERSPROC realGenFramebuffers = nullptr;
-PFNGLGENRENDERBUFFERSPROC realGenRenderbuffers = nullptr;
-
-void GLAD_API_PTR recordFramebuffers(GLsizei n, GLuint *names)
-{
-    realGenFramebuffers(n, names);
-    generatedFramebuffers.insert(generatedFramebuffers.end(), names, names + n);
-}
-
-void GLAD_API_PTR recordRenderbuffers(GLsizei n, GLuint *names)
-{
-    realGenRenderbuffers(n, names);
-    generatedRenderbuffers.insert(generatedRenderbuffers.end(), names, names + n);
-}
-
-std::vector<GLuint> generatedTextures;
-PFNGLGENTEXTURESPROC realGenTextures = nullptr;
-
-void GLAD_API_PTR recordTextures(GLsizei n, GLuint *names)
-{
-    realGenTextures(n, names);
-    generatedTextures.insert(generatedTextures.end(), names, names + n);
-}
-
 // The prefilter's atlas is the only texture a precompute makes; each run deletes its own.
 TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
 {
     createWith(horizonSky(), 16, 1);
-    generatedTextures.clear();
-    realGenTextures = glad_glGenTextures;
-    glad_glGenTextures = recordTextures;
-    for (int switches = 0; switches < 3; ++switches)
-        EXPECT_TRUE(skyLight->precompute(*environment));
-    glad_glGenTextures = realGenTextures;
+    {
+        NameRecorder<&glad_glGenTextures> textures;
+        for (int switches = 0; switches < 3; ++switches)
+            EXPECT_TRUE(skyLight->precompute(*environment));
+    }
 
-    EXPECT_EQ(generatedTextures.size(), 3u);
-    for (GLuint name : generatedTextures) {
+    const std::vector<GLuint> &generated = NameRecorder<&glad_glGenTextures>::names();
+    EXPECT_EQ(generated.size(), 3u);
+    for (GLuint name : generated) {
         EXPECT_FALSE(glIsTexture(name));
     }
 }
 
 TEST_F(SkyLightTest, NoCaptureFramebufferOutlivesARun)
 {
-    generatedFramebuffers.clear();
-    generatedRenderbuffers.clear();
-    realGenFramebuffers = glad_glGenFramebuffers;
-    realGenRenderbuffers = glad_glGenRenderbuffers;
-    glad_glGenFramebuffers = recordFramebuffers;
-    glad_glGenRenderbuffers = recordRenderbuffers;
     {
+        NameRecorder<&glad_glGenFramebuffers> framebuffers;
+        NameRecorder<&glad_glGenRenderbuffers> renderbuffers;
         CallCounter<&glad_glDeleteFramebuffers> deletedFramebuffers;
         CallCounter<&glad_glDeleteRenderbuffers> deletedRenderbuffers;
         createWith(horizonSky(), 16, 1);
@@ -78,16 +48,16 @@ TEST_F(SkyLightTest, NoCaptureFramebufferOutlivesARun)
         EXPECT_EQ(deletedFramebuffers.count(), 4);
         EXPECT_EQ(deletedRenderbuffers.count(), 4);
     }
-    glad_glGenFramebuffers = realGenFramebuffers;
-    glad_glGenRenderbuffers = realGenRenderbuffers;
 
     // One of each per run: create's own and three environment switches.
-    EXPECT_EQ(generatedFramebuffers.size(), 4u);
-    EXPECT_EQ(generatedRenderbuffers.size(), 4u);
-    for (GLuint name : generatedFramebuffers) {
+    const std::vector<GLuint> &framebuffers = NameRecorder<&glad_glGenFramebuffers>::names();
+    const std::vector<GLuint> &renderbuffers = NameRecorder<&glad_glGenRenderbuffers>::names();
+    EXPECT_EQ(framebuffers.size(), 4u);
+    EXPECT_EQ(renderbuffers.size(), 4u);
+    for (GLuint name : framebuffers) {
         EXPECT_FALSE(glIsFramebuffer(name));
     }
-    for (GLuint name : generatedRenderbuffers) {
+    for (GLuint name : renderbuffers) {
         EXPECT_FALSE(glIsRenderbuffer(name));
     }
 }
