@@ -15,7 +15,8 @@ endfunction()
 # GL tests get a QApplication from our main and run with LeakSanitizer off: Mesa's driver
 # leaks at exit and is unloaded before LSan reports, so its frames can't be suppressed.
 # GUI tests need the toolkit's GUI state (the cursor, events) but no display or OpenGL: their
-# main makes a QGuiApplication on the offscreen platform.
+# main makes a QGuiApplication on the offscreen platform, whose own allocations are suppressed
+# for LeakSanitizer (tests/support/lsan_offscreen.supp).
 function(vantorel_add_test)
     cmake_parse_arguments(T "GL;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -32,5 +33,8 @@ function(vantorel_add_test)
     if(T_GL)
         set_tests_properties(${T_NAME} PROPERTIES LABELS gl
             ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    elseif(T_GUI)
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
+            "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_offscreen.supp")
     endif()
 endfunction()

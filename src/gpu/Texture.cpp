@@ -17,34 +17,6 @@ namespace {
 // Sizes are taken as signed 32-bit values, so anything from 2 GiB up is refused unread.
 constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
 
-struct SrgbPair {
-    Format linear;
-    Format srgb;
-};
-
-constexpr SrgbPair kSrgbPairs[] = {
-    {FORMAT_RGB8_UNORM_PACK8, FORMAT_RGB8_SRGB_PACK8},
-    {FORMAT_BGR8_UNORM_PACK8, FORMAT_BGR8_SRGB_PACK8},
-    {FORMAT_RGBA8_UNORM_PACK8, FORMAT_RGBA8_SRGB_PACK8},
-    {FORMAT_BGRA8_UNORM_PACK8, FORMAT_BGRA8_SRGB_PACK8},
-    {FORMAT_RGB_DXT1_UNORM_BLOCK8, FORMAT_RGB_DXT1_SRGB_BLOCK8},
-    {FORMAT_RGBA_DXT1_UNORM_BLOCK8, FORMAT_RGBA_DXT1_SRGB_BLOCK8},
-    {FORMAT_RGBA_DXT3_UNORM_BLOCK16, FORMAT_RGBA_DXT3_SRGB_BLOCK16},
-    {FORMAT_RGBA_DXT5_UNORM_BLOCK16, FORMAT_RGBA_DXT5_SRGB_BLOCK16},
-    {FORMAT_RGB_ETC2_UNORM_BLOCK8, FORMAT_RGB_ETC2_SRGB_BLOCK8},
-    {FORMAT_RGBA_ETC2_UNORM_BLOCK8, FORMAT_RGBA_ETC2_SRGB_BLOCK8},
-    {FORMAT_RGBA_ETC2_UNORM_BLOCK16, FORMAT_RGBA_ETC2_SRGB_BLOCK16},
-};
-
-Format srgbVariant(Format format)
-{
-    for (const SrgbPair &pair : kSrgbPairs) {
-        if (pair.linear == format)
-            return pair.srgb;
-    }
-    return format;
-}
-
 // The whole file in one read, decoded; empty on any failure.
 TextureData readContainer(const char *path)
 {

@@ -4,12 +4,12 @@
 #include "assets/MeshCache.h"
 #include "assets/TextureCache.h"
 #include "renderer/Environment.h"
+#include "renderer/MatrixColumns.h"
 #include "renderer/UnitCube.h"
 #include "viewport/Camera.h"
 
 #include <QDebug>
 
-#include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -36,13 +36,6 @@ glm::mat4 placed(glm::vec3 position, const float (&axis)[3])
 glm::mat4 placed(const SceneLayout::Placement &p)
 {
     return glm::scale(placed(glm::make_vec3(p.position), p.axis), glm::vec3(p.scale));
-}
-
-std::array<float, 16> columns(const glm::mat4 &m)
-{
-    std::array<float, 16> out;
-    std::copy_n(glm::value_ptr(m), 16, out.begin());
-    return out;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "renderer/SkyLight.h"
 
 #include "renderer/GBuffer.h"
+#include "renderer/MatrixColumns.h"
 #include "renderer/UnitCube.h"
 
 #include <glad/gl.h>
@@ -23,13 +24,6 @@ constexpr GLsizei kAtlasFaceSize = kPrefilterSize >> 2; // the largest face it h
 // Level 1's lobe is drawn at level 3's size and magnified (its texels 1.4 degrees, its narrowest
 // spot about 9).
 constexpr GLsizei kLevel1AtlasFaceSize = kPrefilterSize >> 3;
-
-SkyLight::Matrix toMatrix(const glm::mat4 &m)
-{
-    SkyLight::Matrix out;
-    std::copy_n(glm::value_ptr(m), 16, out.begin());
-    return out;
-}
 
 void clampCubeMapEdges()
 {
@@ -84,19 +78,19 @@ bool SkyLight::precompute(const Texture &environment)
 
 SkyLight::Matrix SkyLight::captureProjection()
 {
-    return toMatrix(glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f));
+    return columns(glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f));
 }
 
 std::array<SkyLight::Matrix, 6> SkyLight::captureViews()
 {
     // In the order of the face targets +X, -X, +Y, -Y, +Z, -Z, with OpenGL's cube-map up vectors.
     const glm::vec3 eye(0.0f);
-    return {toMatrix(glm::lookAt(eye, glm::vec3(1, 0, 0), glm::vec3(0, -1, 0))),
-            toMatrix(glm::lookAt(eye, glm::vec3(-1, 0, 0), glm::vec3(0, -1, 0))),
-            toMatrix(glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1))),
-            toMatrix(glm::lookAt(eye, glm::vec3(0, -1, 0), glm::vec3(0, 0, -1))),
-            toMatrix(glm::lookAt(eye, glm::vec3(0, 0, 1), glm::vec3(0, -1, 0))),
-            toMatrix(glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0)))};
+    return {columns(glm::lookAt(eye, glm::vec3(1, 0, 0), glm::vec3(0, -1, 0))),
+            columns(glm::lookAt(eye, glm::vec3(-1, 0, 0), glm::vec3(0, -1, 0))),
+            columns(glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1))),
+            columns(glm::lookAt(eye, glm::vec3(0, -1, 0), glm::vec3(0, 0, -1))),
+            columns(glm::lookAt(eye, glm::vec3(0, 0, 1), glm::vec3(0, -1, 0))),
+            columns(glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0)))};
 }
 
 void SkyLight::beginCapture()

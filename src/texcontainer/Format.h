@@ -286,4 +286,14 @@ Swizzles formatSwizzles(Format format);
 // The enumerator's name, "FORMAT_UNDEFINED" for 0, "FORMAT_INVALID" outside the enumeration.
 const char* formatName(Format format);
 
+// The linear colour formats a texture loaded as sRGB reads through their sRGB twin: the 8-bit
+// RGB(A)/BGR(A) layouts and the S3TC and ETC2 blocks. Other formats, sRGB or not, have no twin.
+struct SrgbPair {
+    Format linear;
+    Format srgb;
+};
+extern const std::array<SrgbPair, 11> kSrgbPairs;
+// The sRGB twin of a linear format of kSrgbPairs; every other format as it is.
+Format srgbVariant(Format format);
+
 } // namespace texcontainer

@@ -135,6 +135,31 @@ TEST(Format, InvalidValuesAnswerNothing)
     EXPECT_STREQ(formatName(Format(210)), "FORMAT_INVALID");
 }
 
+// Each pair is one layout in two encodings: the names differ only in UNORM/SRGB and the texel
+// blocks match. Formats outside the table, the twins included, keep their own encoding.
+TEST(Format, SrgbPairsAreTwinsAndTheOnlySubstitutions)
+{
+    std::set<Format> linears;
+    for (const SrgbPair &pair : kSrgbPairs) {
+        SCOPED_TRACE(formatName(pair.linear));
+        std::string twinName = formatName(pair.linear);
+        twinName.replace(twinName.find("_UNORM_"), 7, "_SRGB_");
+        EXPECT_EQ(formatName(pair.srgb), twinName);
+        EXPECT_FALSE(isSrgb(pair.linear));
+        EXPECT_TRUE(isSrgb(pair.srgb));
+        EXPECT_EQ(blockSize(pair.srgb), blockSize(pair.linear));
+        EXPECT_EQ(blockExtent(pair.srgb), blockExtent(pair.linear));
+        EXPECT_EQ(formatSwizzles(pair.srgb), formatSwizzles(pair.linear));
+        EXPECT_EQ(srgbVariant(pair.linear), pair.srgb);
+        EXPECT_TRUE(linears.insert(pair.linear).second) << "listed twice";
+    }
+    for (int value = FORMAT_FIRST; value <= FORMAT_LAST; ++value) {
+        const Format f = Format(value);
+        if (!linears.count(f))
+            EXPECT_EQ(srgbVariant(f), f) << formatName(f);
+    }
+}
+
 TEST(Target, NamesAndClasses)
 {
     EXPECT_STREQ(targetName(TARGET_1D), "TARGET_1D");
