@@ -96,8 +96,13 @@ bool Fbo::create(bool srgb)
 
 void Fbo::resize()
 {
-    if (id == 0 || !created)
+    // Only a built framebuffer is rebuilt: building one here would skip create()'s checks and
+    // its sRGB choice.
+    if (id == 0 || !created) {
         qDebug() << "Trying to resize a fbo that has not been created";
+        return;
+    }
+    // The old framebuffer may still be in use by queued commands.
     glFinish();
     id.reset();
     id = FramebufferName::generate();

@@ -27,6 +27,7 @@ public:
     // never disabled here) and binds framebuffer 0. An incomplete framebuffer stays bound.
     bool create(bool srgb);
     // Rebuilds under a new name from the textures' current names; leaves framebuffer 0 bound.
+    // Refused (logged, nothing changes) unless create() succeeded.
     void resize();
     void bind() const;
 

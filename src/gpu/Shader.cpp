@@ -1,5 +1,7 @@
 #include "gpu/Shader.h"
 
+#include "gpu/GlName.h"
+
 #include <glad/gl.h>
 
 #include <QDebug>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -19,6 +22,8 @@ constexpr char kKeyword[] = "#include";
 constexpr std::size_t kKeywordLength = sizeof(kKeyword) - 1;
 constexpr std::size_t kMaxIncludeName = 255;
 constexpr int kInfoLogSize = 512;
+// Vertex, fragment and the optional geometry stage.
+constexpr std::size_t kMaxStages = 3;
 
 bool isSpace(char c)
 {
@@ -128,23 +133,18 @@ SourceText expandFile(const QString &path, std::istream &stream, ActiveFiles &ac
     }
 }
 
-// Stage shader objects of one build; deleted however the build ends.
-struct StageShaders {
-    std::vector<GLuint> names;
-    StageShaders() = default;
-    StageShaders(const StageShaders &) = delete;
-    StageShaders &operator=(const StageShaders &) = delete;
-    ~StageShaders()
-    {
-        for (GLuint name : names)
-            glDeleteShader(name);
-    }
+// One stage of a program: its kind, its file and what a failed compile logs.
+struct Stage {
+    GLenum type;
+    const char *path;
+    const char *compileFailure;
 };
 
-bool compileStage(GLenum type, const std::string &source, const char *failureMessage, StageShaders &stages)
+// Compiles one stage into a new shader object kept in `compiled` (deleted with it, whatever
+// happens next); false, logged with the info log, when it does not compile.
+bool compileStage(const Stage &stage, const std::string &source, std::vector<ShaderName> &compiled)
 {
-    const GLuint shader = glCreateShader(type);
-    stages.names.push_back(shader);
+    const GLuint shader = compiled.emplace_back(glCreateShader(stage.type));
     const char *text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
@@ -153,7 +153,7 @@ bool compileStage(GLenum type, const std::string &source, const char *failureMes
     if (status == 0) {
         char log[kInfoLogSize] = {};
         glGetShaderInfoLog(shader, kInfoLogSize, nullptr, log);
-        qDebug() << failureMessage << log;
+        qDebug() << stage.compileFailure << log;
         return false;
     }
     return true;
@@ -166,6 +166,26 @@ bool expandInto(const char *path, std::ifstream &stream, std::string &out)
     if (!text)
         return false;
     out.assign(text.get());
+    return true;
+}
+
+// Every file is opened before any is read, so a missing file fails before an include is looked at.
+bool readStages(const Stage *stages, std::size_t count, std::string *sources)
+{
+    std::array<std::ifstream, kMaxStages> files;
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            files[i].exceptions(std::ifstream::failbit | std::ifstream::badbit);
+            files[i].open(stages[i].path);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!expandInto(stages[i].path, files[i], sources[i]))
+                return false;
+            files[i].close();
+        }
+    } catch (const std::ios_base::failure &) {
+        return false;
+    }
     return true;
 }
 
@@ -186,57 +206,30 @@ Shader::~Shader()
 
 bool Shader::create(const char *vertexPath, const char *fragmentPath, const char *geometryPath)
 {
-    std::string vertexSource;
-    std::string fragmentSource;
-    std::string geometrySource;
-    bool expanded = false;
-
-    std::ifstream vertexFile;
-    std::ifstream fragmentFile;
-    std::ifstream geometryFile;
-    vertexFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    fragmentFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    geometryFile.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    try {
-        // Both are opened before either is read: a missing fragment file fails first.
-        vertexFile.open(vertexPath);
-        fragmentFile.open(fragmentPath);
-        expanded = expandInto(vertexPath, vertexFile, vertexSource)
-            && expandInto(fragmentPath, fragmentFile, fragmentSource);
-        if (expanded) {
-            vertexFile.close();
-            fragmentFile.close();
-        }
-        if (expanded && geometryPath) {
-            geometryFile.open(geometryPath);
-            expanded = expandInto(geometryPath, geometryFile, geometrySource);
-            if (expanded)
-                geometryFile.close();
-        }
-    } catch (const std::ios_base::failure &) {
-        expanded = false;
-    }
-    if (!expanded) {
+    const Stage stages[kMaxStages] = {
+        {GL_VERTEX_SHADER, vertexPath, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n"},
+        {GL_FRAGMENT_SHADER, fragmentPath, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
+        {GL_GEOMETRY_SHADER, geometryPath, "ERROR::SHADER::GEOMETRY::COMPILATION_FAILED\n"},
+    };
+    const std::size_t count = geometryPath ? 3 : 2;
+    std::array<std::string, kMaxStages> sources;
+    if (!readStages(stages, count, sources.data())) {
         qDebug() << "Error loading shader file";
         return false;
     }
 
-    StageShaders stages;
-    if (!compileStage(GL_VERTEX_SHADER, vertexSource, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", stages))
-        return false;
-    if (!compileStage(GL_FRAGMENT_SHADER, fragmentSource, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", stages))
-        return false;
-    if (geometryPath
-        && !compileStage(GL_GEOMETRY_SHADER, geometrySource, "ERROR::SHADER::GEOMETRY::COMPILATION_FAILED\n",
-                         stages))
-        return false;
+    std::vector<ShaderName> compiled;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!compileStage(stages[i], sources[i], compiled))
+            return false;
+    }
 
     program = glCreateProgram();
-    for (GLuint stage : stages.names)
+    for (const ShaderName &stage : compiled)
         glAttachShader(program, stage);
     glLinkProgram(program);
     // Detached so that deleting them frees them now rather than with the program.
-    for (GLuint stage : stages.names)
+    for (const ShaderName &stage : compiled)
         glDetachShader(program, stage);
     GLint status = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &status);

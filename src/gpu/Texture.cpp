@@ -247,6 +247,7 @@ void Texture::resize(std::int32_t width, std::int32_t height)
         qDebug() << "Trying to resize a texture that has not been created";
         return;
     }
+    // No queued command may still use the old texture.
     glFinish();
     glDeleteTextures(1, &id);
     id = 0;

@@ -36,6 +36,7 @@ void clampCubeMapEdges()
 
 bool SkyLight::create(const Texture &environment, std::uint32_t vao)
 {
+    // Earlier work (the environment's upload among it) completes before the first precompute.
     glFinish();
     fullscreenVao = vao;
 
@@ -95,6 +96,7 @@ std::array<SkyLight::Matrix, 6> SkyLight::captureViews()
 
 void SkyLight::beginCapture()
 {
+    // Frames queued before, which read the maps this run rewrites, complete first.
     glFinish();
 
     glGetIntegerv(GL_VIEWPORT, m_savedViewport.data());

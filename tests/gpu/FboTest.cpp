@@ -214,32 +214,49 @@ TEST_F(FboTest, ResizeRebuildsAroundTheResizedTextures)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-TEST_F(FboTest, ResizeWithoutCreateStillBuilds)
+// Building in resize() would skip create()'s checks and its sRGB choice: a framebuffer that was
+// never built, or whose build failed, is left as it is.
+TEST_F(FboTest, ResizeBeforeASuccessfulCreateIsRefused)
 {
-    Texture color;
+    Texture color, notDepth;
     ASSERT_TRUE(makeTarget(color, FORMAT_RGBA8_UNORM_PACK8));
+    ASSERT_TRUE(makeTarget(notDepth, FORMAT_RGBA8_UNORM_PACK8));
+    Fbo never, failed;
+    ASSERT_TRUE(never.attachTexture(&color));
+    ASSERT_TRUE(failed.attachTexture(&color));
+    ASSERT_TRUE(failed.setDepthTexture(&notDepth));
+    LogCapture log;
+    ASSERT_FALSE(failed.create(false));
+    const GLuint failedName = failed.id;
+    const FramebufferName other = FramebufferName::generate();
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    log.clear();
+
+    never.resize();
+    failed.resize();
+    EXPECT_EQ(log.entries(), (Log{"Trying to resize a fbo that has not been created",
+                                  "Trying to resize a fbo that has not been created"}));
+    EXPECT_EQ(never.id, 0u);
+    EXPECT_FALSE(never.created);
+    EXPECT_EQ(failed.id, failedName);
+    EXPECT_FALSE(failed.created);
+    EXPECT_EQ(GLuint(integer(GL_FRAMEBUFFER_BINDING)), GLuint(other));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(FboTest, IncompleteRebuildIsReportedAndStillCountsAsCreated)
+{
+    Texture color, notDepth;
+    ASSERT_TRUE(makeTarget(color, FORMAT_RGBA8_UNORM_PACK8));
+    ASSERT_TRUE(makeTarget(notDepth, FORMAT_RGBA8_UNORM_PACK8));
     Fbo fbo;
     ASSERT_TRUE(fbo.attachTexture(&color));
+    ASSERT_TRUE(fbo.create(false));
+    fbo.depthTexture = &notDepth; // a colour format where depth goes: the rebuild is incomplete
     LogCapture log;
     fbo.resize();
-    EXPECT_EQ(log.entries(), Log{"Trying to resize a fbo that has not been created"});
-    EXPECT_NE(fbo.id, 0u);
+    EXPECT_EQ(log.entries(), Log{"Fbo is not complete"});
     EXPECT_TRUE(fbo.created);
-    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
-    fbo.bind();
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    // An incomplete rebuild is reported and still counts as created, with framebuffer 0 bound.
-    Texture notDepth;
-    ASSERT_TRUE(makeTarget(notDepth, FORMAT_RGBA8_UNORM_PACK8));
-    Fbo broken;
-    ASSERT_TRUE(broken.attachTexture(&color));
-    ASSERT_TRUE(broken.setDepthTexture(&notDepth));
-    log.clear();
-    broken.resize();
-    EXPECT_EQ(log.entries(), (Log{"Trying to resize a fbo that has not been created", "Fbo is not complete"}));
-    EXPECT_TRUE(broken.created);
     EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
 }
 

@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     if (!capture.setup(1280, 720))
         return cli.fail("the scene set-up failed (the log above says why)");
     capture.drawFrame();
-    glFinish();
+    glFinish(); // the first frame counts once it is drawn, not once it is queued
     figures.push_back({"first_frame_ms", msSinceProcessStart()});
 
     PassThroughPrograms floor;

@@ -10,10 +10,10 @@
 template <typename Work>
 double finishedMilliseconds(Work &&work)
 {
-    glFinish();
+    glFinish(); // earlier work is not counted
     const auto start = std::chrono::steady_clock::now();
     work();
-    glFinish();
+    glFinish(); // the GPU has done the work, not only received it
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

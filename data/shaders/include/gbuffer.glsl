@@ -1,4 +1,6 @@
 // G-buffer and light-buffer layout: the one place that fixes channel positions (docs/gbuffer.md).
+#ifndef VANTOREL_GBUFFER_GLSL
+#define VANTOREL_GBUFFER_GLSL
 
 // Perceptual roughness floor: keeps GGX's peak 1 / (4 pi r^4) near 1900, well inside the
 // light targets' floats (docs/gbuffer.md).
@@ -62,3 +64,5 @@ vec3 specularF0(Surface s)
 {
     return mix(vec3(kDielectricF0), s.baseColor, s.metallic);
 }
+
+#endif
