@@ -11,6 +11,7 @@ VertexArrayName cubeVao;
 BufferName cubeVbo;
 
 // Position, face normal, texture coordinate; two triangles per face.
+// clang-format off
 const float kCubeVertices[36 * 8] = {
     // -Z
     -1, -1, -1, 0, 0, -1, 0, 0,
@@ -55,6 +56,7 @@ const float kCubeVertices[36 * 8] = {
     -1, 1, -1, 0, 1, 0, 0, 1,
     -1, 1, 1, 0, 1, 0, 0, 0,
 };
+// clang-format on
 
 static_assert(sizeof(kCubeVertices) == 1152, "36 vertices of 8 floats");
 

@@ -25,18 +25,18 @@ bool OffscreenContext::create(std::string *error)
     format.setVersion(4, 1);
     format.setProfile(QSurfaceFormat::CoreProfile);
 
-    m_context = std::make_unique<QOpenGLContext>();
-    m_context->setFormat(format);
-    if (!m_context->create())
+    context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    if (!context->create())
         return fail("no OpenGL context could be created (is a display available? try xvfb-run)");
-    const QSurfaceFormat got = m_context->format();
+    const QSurfaceFormat got = context->format();
     if (got.majorVersion() * 10 + got.minorVersion() < 41 || got.profile() != QSurfaceFormat::CoreProfile)
         return fail("OpenGL 4.1 core profile is not available");
 
-    m_surface = std::make_unique<QOffscreenSurface>();
-    m_surface->setFormat(got);
-    m_surface->create();
-    if (!m_surface->isValid() || !m_context->makeCurrent(m_surface.get()))
+    surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(got);
+    surface->create();
+    if (!surface->isValid() || !context->makeCurrent(surface.get()))
         return fail("the OpenGL context could not be made current");
 
     // Function pointers are process-wide and stay valid for every later context of the same driver.
@@ -50,6 +50,6 @@ bool OffscreenContext::create(std::string *error)
 
 void OffscreenContext::doneCurrent()
 {
-    if (m_context && QOpenGLContext::currentContext() == m_context.get())
-        m_context->doneCurrent();
+    if (context && QOpenGLContext::currentContext() == context.get())
+        context->doneCurrent();
 }

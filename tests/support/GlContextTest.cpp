@@ -7,19 +7,19 @@ namespace vantorel::test {
 void GlContextTest::SetUp()
 {
     std::string error;
-    ASSERT_TRUE(m_context.create(&error)) << error;
-    m_current = true;
+    ASSERT_TRUE(context.create(&error)) << error;
+    current = true;
     glError();
 }
 
 void GlContextTest::TearDown()
 {
-    if (m_current) {
+    if (current) {
         const unsigned error = glError();
         EXPECT_EQ(error, unsigned(GL_NO_ERROR)) << "the test left OpenGL error 0x" << std::hex << error << " pending";
         // The cube's names are process-wide but belong to this context, which goes away now.
         releaseCube();
-        m_context.doneCurrent();
+        context.doneCurrent();
     }
 }
 

@@ -23,8 +23,8 @@ protected:
     static unsigned glError();
 
 private:
-    OffscreenContext m_context;
-    bool m_current = false;
+    OffscreenContext context;
+    bool current = false;
 };
 
 } // namespace vantorel::test

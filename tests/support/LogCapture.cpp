@@ -5,26 +5,26 @@
 namespace vantorel::test {
 
 namespace {
-LogCapture *g_active = nullptr;
+LogCapture *activeCapture = nullptr;
 }
 
 LogCapture::LogCapture()
-    : m_outer(g_active)
+    : outer(activeCapture)
 {
-    g_active = this;
-    m_previous = qInstallMessageHandler(&LogCapture::handler);
+    activeCapture = this;
+    previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
 LogCapture::~LogCapture()
 {
-    qInstallMessageHandler(m_previous);
-    g_active = m_outer;
+    qInstallMessageHandler(previous);
+    activeCapture = outer;
 }
 
 void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    if (g_active)
-        g_active->m_entries.push_back(message.toStdString());
+    if (activeCapture)
+        activeCapture->entries_.push_back(message.toStdString());
 }
 
 } // namespace vantorel::test

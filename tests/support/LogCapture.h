@@ -16,15 +16,15 @@ public:
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
-    const std::vector<std::string> &entries() const { return m_entries; }
-    void clear() { m_entries.clear(); }
+    const std::vector<std::string> &entries() const { return entries_; }
+    void clear() { entries_.clear(); }
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-    std::vector<std::string> m_entries;
-    QtMessageHandler m_previous = nullptr;
-    LogCapture *m_outer = nullptr;
+    std::vector<std::string> entries_;
+    QtMessageHandler previous = nullptr;
+    LogCapture *outer = nullptr;
 };
 
 } // namespace vantorel::test

@@ -11,7 +11,7 @@
 namespace vantorel::test {
 
 ScratchDataDir::ScratchDataDir(const std::vector<std::string> &leaveOut)
-    : m_previous(QDir::currentPath())
+    : previous(QDir::currentPath())
 {
     const QDir source(QString::fromStdString(dataDir()));
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -20,21 +20,21 @@ ScratchDataDir::ScratchDataDir(const std::vector<std::string> &leaveOut)
         const QString relative = source.relativeFilePath(file);
         if (std::find(leaveOut.begin(), leaveOut.end(), relative.toStdString()) != leaveOut.end())
             continue;
-        const QString target = m_dir.path() + "/data/" + relative;
+        const QString target = dir.path() + "/data/" + relative;
         QDir().mkpath(QFileInfo(target).path());
         QFile::link(file, target);
     }
-    QDir::setCurrent(m_dir.path());
+    QDir::setCurrent(dir.path());
 }
 
 ScratchDataDir::~ScratchDataDir()
 {
-    QDir::setCurrent(m_previous);
+    QDir::setCurrent(previous);
 }
 
 void ScratchDataDir::write(const std::string &relativePath, const std::string &contents)
 {
-    const QString target = m_dir.path() + "/data/" + QString::fromStdString(relativePath);
+    const QString target = dir.path() + "/data/" + QString::fromStdString(relativePath);
     QDir().mkpath(QFileInfo(target).path());
     QFile::remove(target);
     QFile file(target);

@@ -20,11 +20,11 @@ public:
 
     // Replaces data/<relativePath> with the given text.
     void write(const std::string &relativePath, const std::string &contents);
-    QString root() const { return m_dir.path(); }
+    QString root() const { return dir.path(); }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previous;
+    QTemporaryDir dir;
+    QString previous;
 };
 
 } // namespace vantorel::test
