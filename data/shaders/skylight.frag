@@ -1,7 +1,7 @@
 #version 410 core
 // Sky light: image-based diffuse and specular light of the G-buffer's surfaces, added to the
 // light buffer (docs/gbuffer.md): output 0 diffuse light before the base colour, output 1
-// specular radiance. Pixels without geometry (depth 1.0) are left alone.
+// specular radiance. Pixels without geometry (depth 1.0) add zeros.
 
 #include "include/gbuffer.glsl"
 #include "include/brdf.glsl"
@@ -28,8 +28,13 @@ void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     float z = texelFetch(depth, texel, 0).r;
-    if (z >= 1.0)
-        discard;
+    if (z >= 1.0) {
+        // Zeros rather than discard: a shader that can discard loses llvmpipe's early depth test,
+        // with which the renderer skips these pixels before the shader runs.
+        diffuseLight = vec4(0.0);
+        specularLight = vec4(0.0);
+        return;
+    }
 
     Surface s = decodeGBuffer(texelFetch(aldebo, texel, 0), texelFetch(normal, texel, 0),
                               texelFetch(matInfo, texel, 0));
