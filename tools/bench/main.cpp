@@ -53,6 +53,8 @@ double peakResidentMegabytes()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+constexpr int kFramesBeforeResidentMemory = 100;
+
 struct Figure {
     std::string name;
     double value;
@@ -116,6 +118,13 @@ int main(int argc, char *argv[])
     glFinish(); // the first frame counts once it is drawn, not once it is queued
     figures.push_back({"first_frame_ms", msSinceProcessStart()});
 
+    // What the running application holds once loading is over and frames are being drawn, before
+    // the floor's programs add their own.
+    for (int i = 1; i < kFramesBeforeResidentMemory; ++i)
+        capture.drawFrame();
+    glFinish();
+    figures.push_back({"rss_after_frames_mb", residentMegabytes()});
+
     PassThroughPrograms floor;
     if (!floor.create())
         return cli.fail("the floor's programs failed to build (the log above says why)");
@@ -134,9 +143,6 @@ int main(int argc, char *argv[])
         figures.push_back({"frame_" + size + "_ms", real});
         figures.push_back({"frame_" + size + "_floor_ms", base});
         figures.push_back({"frame_" + size + "_ratio", real / base});
-        // What the running application holds once loading is over and frames are being drawn.
-        if (w == 1280)
-            figures.push_back({"rss_after_frames_mb", residentMegabytes()});
     }
 
     // Both environments, every run of either counted: the figure is what a switch costs.
