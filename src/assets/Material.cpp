@@ -13,12 +13,23 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
-// Maps are mipmapped from their files; only the albedo holds sRGB colour.
+// Maps are 2D textures mipmapped from their files; only the albedo holds sRGB colour.
 Texture *mapTexture(const QByteArray &path, bool srgb)
 {
-    return TextureCache::get(path.constData(), srgb, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 16.0f, false);
+    return TextureCache::get(path.constData(), srgb, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 16.0f, false,
+                             texcontainer::TARGET_2D);
+}
+
+// A finite number, else 0: "nan" and "inf" convert, but are no value a material can have.
+float parseNumber(const QString &text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
 }
 
 } // namespace
@@ -36,7 +47,7 @@ bool parseColor(const QString &text, std::array<float, 3> &color)
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         parsed[std::size_t(i)] = parts[i].toFloat(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(parsed[std::size_t(i)]))
             return false;
     }
     color = parsed;
@@ -75,8 +86,8 @@ bool Material::load(const char *path)
     } else {
         // The element keeps its historical spelling; the uniform is "albedoColor".
         parseColor(childText(document, "aldeboColor"), albedoColor);
-        roughness = childText(document, "roughness").toFloat();
-        metallic = childText(document, "metallic").toFloat();
+        roughness = parseNumber(childText(document, "roughness"));
+        metallic = parseNumber(childText(document, "metallic"));
         textured = false;
     }
 

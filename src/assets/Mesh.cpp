@@ -1,12 +1,17 @@
 #include "assets/Mesh.h"
 
+#include "assets/MeshFileCheck.h"
+
 #include <glad/gl.h>
 
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <vector>
@@ -21,6 +26,36 @@ namespace {
 constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_GenNormals
     | aiProcess_GenUVCoords | aiProcess_FlipUVs;
 static_assert(kImportFlags == (0x840069u & ~unsigned(aiProcess_GenSmoothNormals)));
+
+// Beyond the flags above: the import's own check of what the file's reader built (indices past
+// the vertices, counts that disagree), run before the steps above, which read through them. It
+// runs as a step of its own after the mesh count is known, since it also refuses a scene
+// without meshes, which has a message of its own.
+constexpr unsigned kValidateFlags = aiProcess_ValidateDataStructure;
+
+// The files an import opens (the model and what it names, such as an OBJ's material library)
+// must be regular files: a FIFO would block it, a device never end it.
+class RegularFileSystem : public Assimp::DefaultIOSystem {
+public:
+    bool Exists(const char *file) const override { return QFileInfo(QFile::decodeName(file)).isFile(); }
+    Assimp::IOStream *Open(const char *file, const char *mode) override
+    {
+        return Exists(file) ? DefaultIOSystem::Open(file, mode) : nullptr;
+    }
+};
+
+// Whether every face index names one of the vertices.
+bool indicesInRange(const aiMesh &mesh)
+{
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace &face = mesh.mFaces[f];
+        for (unsigned i = 0; i < face.mNumIndices; ++i) {
+            if (face.mIndices[i] >= mesh.mNumVertices)
+                return false;
+        }
+    }
+    return true;
+}
 
 void copy3(float *out, const aiVector3D *array, unsigned i)
 {
@@ -45,8 +80,13 @@ void describeAttribute(GLuint location, GLint components, std::size_t offset)
 
 bool Mesh::load(const char *path)
 {
+    if (const std::string problem = meshFileProblem(path); !problem.empty()) {
+        qDebug() << "ERROR::ASSIMP:: " << problem.c_str() << "\n";
+        return false;
+    }
     Assimp::Importer importer;
-    const aiScene *scene = importer.ReadFile(path, kImportFlags);
+    importer.SetIOHandler(new RegularFileSystem); // the importer owns and deletes it
+    const aiScene *scene = importer.ReadFile(path, 0);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         qDebug() << "ERROR::ASSIMP:: " << importer.GetErrorString() << "\n";
         return false;
@@ -55,9 +95,20 @@ bool Mesh::load(const char *path)
         qDebug() << "ERROR:: no mesh found with file: " << path << "\n";
         return false;
     }
+    scene = importer.ApplyPostProcessing(kValidateFlags);
+    if (scene)
+        scene = importer.ApplyPostProcessing(kImportFlags);
+    if (!scene) {
+        qDebug() << "ERROR::ASSIMP:: " << importer.GetErrorString() << "\n";
+        return false;
+    }
 
     // Node transformations are not applied: positions stay in the mesh's own space.
     const aiMesh *mesh = scene->mMeshes[0];
+    if (!indicesInRange(*mesh)) {
+        qDebug() << "ERROR::ASSIMP:: " << "a face names a vertex past the last one" << "\n";
+        return false;
+    }
     std::vector<MeshVertex> vertices(mesh->mNumVertices);
     for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
         MeshVertex &v = vertices[i];

@@ -12,5 +12,6 @@ public:
     // The cached texture for `path`, else Texture::loadFromFile with these options; null when
     // that fails or no cache exists. The pointer stays valid until destroy().
     static Texture *get(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
-                        float maxAnisotropy, bool generateMipmaps);
+                        float maxAnisotropy, bool generateMipmaps,
+                        texcontainer::Target requiredTarget = texcontainer::TARGET_INVALID);
 };

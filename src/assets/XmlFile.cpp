@@ -3,17 +3,49 @@
 #include <QDebug>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Element nesting of any real file: ours are two levels deep. The DOM parser recurses once per
+// level and overflows the stack some ten thousand levels down, so deeper files are refused
+// after a streaming pass that keeps no stack of its own.
+constexpr int kMaxXmlDepth = 64;
+
+bool nestedTooDeep(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    // Whether the text is well-formed is the DOM parser's to say.
+    return false;
+}
+
+} // namespace
+
+bool parseXml(const QByteArray &bytes, QDomDocument &document)
+{
+    return !nestedTooDeep(bytes) && document.setContent(bytes);
+}
 
 bool readXmlFile(const char *path, const char *openFailure, QDomDocument &document)
 {
     QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: opening a FIFO blocks until a writer comes, a device never ends.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         qDebug() << openFailure << path;
         return false;
     }
-    const bool parsed = document.setContent(&file);
+    const QByteArray bytes = file.readAll();
     file.close();
-    if (!parsed) {
+    if (!parseXml(bytes, document)) {
         qDebug() << "Failed to set xml content: " << path;
         return false;
     }

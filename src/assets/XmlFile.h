@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QString>
 
-// Reads the XML file at `path` whole. On failure logs `openFailure` followed by the path when the
+// Parses a whole document; false when it is not well-formed or nests elements deeper than any
+// real file does.
+bool parseXml(const QByteArray &bytes, QDomDocument &document);
+
+// Reads the XML file at `path` whole (a regular file only). On failure logs `openFailure` followed by the path when the
 // file cannot be opened, or "Failed to set xml content: " and the path when it is not well-formed,
 // and returns false.
 bool readXmlFile(const char *path, const char *openFailure, QDomDocument &document);

@@ -1,27 +1,11 @@
 #pragma once
 
+#include "gpu/ShaderSource.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <istream>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-
-// Frees a buffer that came from the C allocator.
-struct CFree {
-    void operator()(char *p) const { std::free(p); }
-};
-
-// A NUL-terminated text allocated with malloc; null means the expansion failed.
-using SourceText = std::unique_ptr<char, CFree>;
-
-// Reads the file open on `stream` (whose path is `filePath`) and returns its text with every
-// `#include "name"` replaced by the named file's expanded text, each name resolved against the
-// directory of the file that holds the directive. Null when an included file cannot be opened
-// or read, when a directive has no closing quote or a name longer than 255 characters, or when
-// a file includes itself directly or through others.
-SourceText loadShaderSource(const char *filePath, std::istream &stream);
 
 // One linked GLSL program built from a vertex, a fragment and an optional geometry source file,
 // with a per-program cache of uniform locations so each name is queried from OpenGL once.

@@ -7,35 +7,62 @@
 
 #include <QDebug>
 
-#include <cstdio>
-#include <vector>
+#include <algorithm>
+#include <string>
 
 using namespace texcontainer;
 
 namespace {
 
-// Sizes are taken as signed 32-bit values, so anything from 2 GiB up is refused unread.
-constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
+// The largest extent, in texels, OpenGL takes for a texture of this target, and its layer limit.
+struct SizeLimit {
+    GLint side = 0;
+    GLint layers = 1;
+};
 
-// The whole file in one read, decoded; empty on any failure.
-TextureData readContainer(const char *path)
+SizeLimit sizeLimit(Target target)
 {
-    std::FILE *file = std::fopen(path, "rb");
-    if (!file)
-        return {};
-    std::vector<unsigned char> bytes;
-    bool complete = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const std::int64_t size = ftello(file);
-        if (size > 0 && size <= kMaxFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
-            bytes.resize(std::size_t(size));
-            complete = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
+    SizeLimit limit;
+    const GLenum side = target == TARGET_CUBE || target == TARGET_CUBE_ARRAY ? GL_MAX_CUBE_MAP_TEXTURE_SIZE
+        : target == TARGET_3D                                                 ? GL_MAX_3D_TEXTURE_SIZE
+                                                                              : GL_MAX_TEXTURE_SIZE;
+    glGetIntegerv(side, &limit.side);
+    if (isTargetArray(target))
+        glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &limit.layers);
+    return limit;
+}
+
+bool isLinearFilter(std::uint32_t filter)
+{
+    return filter != GL_NEAREST && filter != GL_NEAREST_MIPMAP_NEAREST;
+}
+
+// Why OpenGL would not give this texture what the file holds, checked before anything is made;
+// empty when it can.
+std::string uploadProblem(const TextureData &texture, Format format, const GlFormat &gl, std::uint32_t minFilter,
+                          std::uint32_t magFilter)
+{
+    const SizeLimit limit = sizeLimit(texture.target());
+    const Extent base = texture.extent(0);
+    const std::uint32_t layers = texture.layers() * (texture.target() == TARGET_CUBE_ARRAY ? 6u : 1u);
+    const std::uint32_t side = std::max({base.x, base.y, texture.target() == TARGET_3D ? base.z : 1u});
+    if (side > std::uint32_t(limit.side))
+        return "larger than this OpenGL's limit of " + std::to_string(limit.side) + " texels a side";
+    if (layers > std::uint32_t(limit.layers))
+        return "more layers than this OpenGL's limit of " + std::to_string(limit.layers);
+    if (gl.internalFormat == 0)
+        return std::string("no OpenGL format for ") + formatName(format);
+    // Integer texels cannot be filtered: with a linear filter the texture is incomplete and reads black.
+    if (isInteger(format) && (isLinearFilter(minFilter) || isLinearFilter(magFilter)))
+        return std::string("integer format ") + formatName(format) + " with a linear filter";
+    return {};
+}
+
+// Errors left by earlier calls would be taken for the upload's own.
+void clearGlErrors()
+{
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    std::fclose(file);
-    if (!complete)
-        return {};
-    return load(bytes.data(), bytes.size());
 }
 
 void setSwizzles(GLenum glTarget, const std::array<std::uint32_t, 4> &swizzles)
@@ -119,14 +146,18 @@ Texture::~Texture()
 }
 
 bool Texture::loadFromFile(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
-                           float maxAnisotropy, bool generateMipmaps)
+                           float maxAnisotropy, bool generateMipmaps, Target requiredTarget)
 {
-    const TextureData texture = readContainer(path);
-    if (texture.empty()) {
+    LoadResult read = tryLoadFile(path);
+    if (!read.texture.empty() && requiredTarget != TARGET_INVALID && read.texture.target() != requiredTarget)
+        read.error = std::string("holds a ") + targetName(read.texture.target()) + " texture, not a "
+            + targetName(requiredTarget);
+    if (!read.error.empty()) {
+        loadError = read.error;
         qDebug() << "Failed to load texture: " << path;
         return false;
     }
-    if (!upload(texture, srgb)) {
+    if (!upload(read.texture, srgb, minFilter, magFilter)) {
         qDebug() << "Failed to create texture: " << path;
         return false;
     }
@@ -140,7 +171,7 @@ bool Texture::loadFromFile(const char *path, bool srgb, std::uint32_t minFilter,
     return true;
 }
 
-bool Texture::upload(const TextureData &texture, bool srgb)
+bool Texture::upload(const TextureData &texture, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter)
 {
     target = texture.target();
     format = srgb ? srgbVariant(texture.format()) : texture.format();
@@ -148,6 +179,12 @@ bool Texture::upload(const TextureData &texture, bool srgb)
     swizzles = glFormat.swizzles;
     const GLenum glTarget = translateTarget(target);
     const GLsizei levelCount = GLsizei(texture.levels());
+    if (!isTargetRect(target)) {
+        loadError = uploadProblem(texture, format, glFormat, minFilter, magFilter);
+        if (!loadError.empty())
+            return false;
+    }
+    clearGlErrors();
 
     glGenTextures(1, &id);
     glBindTexture(glTarget, id);
@@ -177,7 +214,8 @@ bool Texture::upload(const TextureData &texture, bool srgb)
         glTexStorage3D(glTarget, levelCount, internal, GLsizei(base.x), GLsizei(base.y), GLsizei(base.z));
         break;
     default:
-        return false; // rectangles have no immutable storage here
+        loadError = "rectangle textures have no immutable storage here";
+        return false;
     }
 
     // Images are tightly packed; OpenGL's default 4-byte row alignment would read rows of
@@ -197,6 +235,15 @@ bool Texture::upload(const TextureData &texture, bool srgb)
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    // What the checks above cannot know: a format this implementation does not store (PVRTC, the
+    // scaled formats), storage it cannot allocate.
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        loadError = "OpenGL refused the texture (error 0x" + QString::number(error, 16).toStdString() + ")";
+        clearGlErrors();
+        glDeleteTextures(1, &id);
+        id = 0;
+        return false;
+    }
     return true;
 }
 

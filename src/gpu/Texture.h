@@ -25,10 +25,14 @@ public:
 
     // On success the texture stays bound to its target on the active unit. With `srgb` the 8-bit
     // and S3TC/ETC2 colour formats are stored as their sRGB variants. maxAnisotropy applies only
-    // when above 0. Logs and returns false when the file is missing, empty, not a readable
-    // container, 2 GiB or larger, or holds a rectangle texture.
+    // when above 0. Logs "Failed to load texture: " and returns false when the file is missing,
+    // empty, not a regular file, not a readable container, 2 GiB or larger, or holds another
+    // target than `requiredTarget` (any when TARGET_INVALID); logs "Failed to create texture: "
+    // when it holds a rectangle texture or OpenGL cannot store it (format, size, a GL error after
+    // the upload: then no name is kept). `loadError` says why in words.
     bool loadFromFile(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
-                      float maxAnisotropy, bool generateMipmaps);
+                      float maxAnisotropy, bool generateMipmaps,
+                      texcontainer::Target requiredTarget = texcontainer::TARGET_INVALID);
 
     // Storage for `levels` levels of width x height (six faces for TARGET_CUBE), contents
     // undefined; stays bound on success. Compressed formats are refused with a message, targets
@@ -52,8 +56,10 @@ public:
     texcontainer::GlFormat glFormat;         // internal format, external format and pixel type
     std::array<std::uint32_t, 4> swizzles{}; // GL_TEXTURE_SWIZZLE_R, _G, _B, _A
     std::string name;                        // the file path; empty for a dynamic texture
+    std::string loadError;                   // why the last loadFromFile failed, e.g. "empty file"
 
 private:
-    bool upload(const texcontainer::TextureData &texture, bool srgb);
+    bool upload(const texcontainer::TextureData &texture, bool srgb, std::uint32_t minFilter,
+                std::uint32_t magFilter);
     void applyFilters(std::uint32_t glTarget, float maxAnisotropy) const;
 };

@@ -6,7 +6,8 @@
 
 bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy)
 {
-    if (!environment.loadFromFile(path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, maxAnisotropy, false))
+    if (!environment.loadFromFile(path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, maxAnisotropy, false,
+                                  texcontainer::TARGET_CUBE))
         return false;
     clampEnvironmentEdges(); // still bound after the load
     return true;

@@ -5,6 +5,8 @@
 
 #include <QQuaternion>
 
+#include <algorithm>
+
 using namespace texcontainer;
 
 bool SceneCapture::setup(int w, int h)
@@ -63,7 +65,20 @@ QImage SceneCapture::image() const
     return out.convertToFormat(QImage::Format_RGB888);
 }
 
-TextureData SceneCapture::hdrImage() const
+TextureData SceneCapture::hdrImage(std::size_t bandBytes) const
 {
-    return readTexture(renderer.hdrColor, FORMAT_RGBA16_SFLOAT_PACK16);
+    TextureData hdr(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{std::uint32_t(width), std::uint32_t(height), 1},
+                    1, 1, 1);
+    if (hdr.empty())
+        return hdr;
+    const std::size_t rowBytes = std::size_t(width) * 8;
+    const int bandRows = int(std::max<std::size_t>(1, bandBytes / rowBytes));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.hdrFbo.id);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int y = 0; y < height; y += bandRows)
+        glReadPixels(0, y, width, std::min(bandRows, height - y), GL_RGBA, GL_HALF_FLOAT,
+                     hdr.data(0, 0, 0) + std::size_t(y) * rowBytes);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return hdr;
 }

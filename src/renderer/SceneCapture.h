@@ -29,8 +29,13 @@ public:
 
     // The displayed (tone-mapped, sRGB-encoded) image, top row first.
     QImage image() const;
-    // The HDR target as RGBA16F, first row = OpenGL's row 0 (bottom).
-    texcontainer::TextureData hdrImage() const;
+    // Bytes of one read of the HDR target: a single read of a 16384² RGBA16F target is 2 GiB,
+    // which Mesa's copy takes as a negative size.
+    static constexpr std::size_t kReadBackBandBytes = 64u << 20;
+
+    // The HDR target as RGBA16F, first row = OpenGL's row 0 (bottom), read in bands of rows of
+    // at most `bandBytes` (at least one row).
+    texcontainer::TextureData hdrImage(std::size_t bandBytes = kReadBackBandBytes) const;
 
     Camera camera;
     Renderer renderer;

@@ -6,10 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <limits>
 #include <vector>
 
 namespace texcontainer {
+namespace {
+
+// Anything from 2 GiB up is refused unread: sizes are signed 32-bit values in what reads these
+// files, and no texture OpenGL takes comes near.
+constexpr std::uintmax_t kMaxFileSize = 0x7FFFFFFF;
+// Enough of the start to know the container by its signature before reading the body.
+constexpr std::size_t kSignatureBytes = 16;
+
+} // namespace
 
 LoadResult tryLoad(const void* data, std::size_t size)
 {
@@ -53,15 +61,28 @@ LoadResult tryLoadFile(const std::string& path)
         failure.error = "cannot open file";
         return failure;
     }
-    std::vector<std::uint8_t> bytes;
+    if (length > kMaxFileSize) {
+        failure.error = "file too large";
+        return failure;
+    }
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(std::size_t(length), kSignatureBytes));
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (std::size_t(file.gcount()) != bytes.size()) {
+        failure.error = "cannot read file";
+        return failure;
+    }
+    // The signature first: a file that is no texture is refused without reading the rest.
+    if (detectContainer(bytes.data(), bytes.size()) == Container::None)
+        return tryLoad(bytes.data(), bytes.size());
     try {
-        bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(length, std::numeric_limits<std::size_t>::max())));
+        bytes.resize(std::size_t(length));
     } catch (const std::bad_alloc&) {
         failure.error = "file too large";
         return failure;
     }
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (std::size_t(file.gcount()) != bytes.size()) {
+    const std::size_t head = std::min<std::size_t>(std::size_t(length), kSignatureBytes);
+    file.read(reinterpret_cast<char*>(bytes.data() + head), std::streamsize(bytes.size() - head));
+    if (std::size_t(file.gcount()) != bytes.size() - head) {
         failure.error = "cannot read file";
         return failure;
     }

@@ -7,6 +7,8 @@
 #include <QDir>
 
 #include <fstream>
+
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +25,31 @@ struct ExpansionCase {
     std::optional<std::string> expected;                    // nullopt: the expansion fails
     bool relativeTop = false; // pass the top file relative to the working directory
 };
+
+// f0 includes f1, which includes f2 ... up to the last, which holds "L".
+std::vector<std::pair<std::string, std::string>> includeChain(int files)
+{
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 0; i + 1 < files; ++i)
+        chain.push_back({"f" + std::to_string(i), "#include \"f" + std::to_string(i + 1) + "\""});
+    chain.push_back({"f" + std::to_string(files - 1), "L"});
+    return chain;
+}
+
+// d0 includes d1 twice, d1 includes d2 twice ...: the text stays empty, the work doubles per level.
+std::vector<std::pair<std::string, std::string>> doublingChain(int files)
+{
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 0; i + 1 < files; ++i) {
+        const std::string next = "#include \"d" + std::to_string(i + 1) + "\"";
+        chain.push_back({"d" + std::to_string(i), next + next});
+    }
+    chain.push_back({"d" + std::to_string(files - 1), ""});
+    return chain;
+}
+
+const std::string kOverLimit(shader_limits::kMaxSourceBytes + 1, 'x');
+const std::string kThreeFifths(shader_limits::kMaxSourceBytes / 5 * 3, 'x');
 
 const std::string kName255(255, 'n');
 const std::string kName256(256, 'n');
@@ -80,6 +107,13 @@ std::vector<ExpansionCase> expansionCases()
         {"NoClosingQuote", {{"a.glsl", "#include \"x.glsl"}, {"x.glsl", "X"}}, "a.glsl", std::nullopt},
         {"KeywordAndWhiteSpaceAtEndOfText", {{"a.glsl", "text #include \n"}}, "a.glsl", std::nullopt},
         {"KeywordWhiteSpaceAndOpenerOnlyAtEnd", {{"a.glsl", "#include \""}}, "a.glsl", std::nullopt},
+        {"IncludeChainAtTheDepthLimit", includeChain(shader_limits::kMaxIncludeDepth), "f0", "L"},
+        {"IncludeChainPastTheDepthLimit", includeChain(shader_limits::kMaxIncludeDepth + 1), "f0", std::nullopt},
+        {"IncludesDoublingPerLevel", doublingChain(12), "d0", std::nullopt},
+        {"TopFilePastTheSizeLimit", {{"a.glsl", kOverLimit}}, "a.glsl", std::nullopt},
+        {"IncludedFilePastTheSizeLimit", {{"a.glsl", "#include \"x\""}, {"x", kOverLimit}}, "a.glsl", std::nullopt},
+        {"ExpandedTextPastTheSizeLimit", {{"a.glsl", "#include \"x\"#include \"x\""}, {"x", kThreeFifths}},
+         "a.glsl", std::nullopt},
     };
 }
 
@@ -110,6 +144,21 @@ TEST_P(IncludeExpansion, ExpandsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncludeExpansion, ::testing::ValuesIn(expansionCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Opening a FIFO would block until a writer comes, reading a device would never end: both fail
+// at once, without being opened.
+TEST(IncludeExpansionStream, IncludeOfAFifoOrADeviceFailsAtOnce)
+{
+    FixtureTree tree;
+    ASSERT_EQ(::mkfifo(tree.path("fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", QString::fromStdString(tree.path("zero"))));
+    for (const char *name : {"fifo", "zero"}) {
+        SCOPED_TRACE(name);
+        const std::string top = tree.write("a.glsl", std::string("#include \"") + name + "\"");
+        std::ifstream stream(top);
+        EXPECT_EQ(loadShaderSource(top.c_str(), stream), nullptr);
+    }
+}
 
 TEST(IncludeExpansionStream, UnopenedStreamFails)
 {

@@ -190,6 +190,22 @@ TEST_F(RendererScene, EnvironmentSwitchPrecomputesFromTheSelectedEnvironment)
     }
 }
 
+// Read in bands of rows (one row, three rows, a band that does not divide the height, all at once),
+// the HDR image is the whole target, byte for byte.
+TEST_F(RendererScene, HdrImageReadInBandsIsTheWholeTarget)
+{
+    scene->drawFrame();
+    const Renderer &r = scene->renderer;
+    const TextureData whole = readTexture(r.hdrColor, FORMAT_RGBA16_SFLOAT_PACK16);
+    const std::size_t rowBytes = std::size_t(r.size.width()) * 8;
+    for (const std::size_t band : {std::size_t(1), rowBytes * 3, rowBytes * 40 + 5, SceneCapture::kReadBackBandBytes}) {
+        SCOPED_TRACE(band);
+        const TextureData hdr = scene->hdrImage(band);
+        ASSERT_EQ(hdr.size(), whole.size());
+        EXPECT_EQ(std::memcmp(hdr.data(), whole.data(), whole.size()), 0);
+    }
+}
+
 TEST_F(RendererScene, CoveredPixelsShowTheLitSurfaceNotTheSky)
 {
     scene->drawFrame();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace vantorel::test {
 
 ScratchDataDir::ScratchDataDir(const std::vector<std::string> &leaveOut)
@@ -32,12 +34,27 @@ ScratchDataDir::~ScratchDataDir()
     QDir::setCurrent(previous);
 }
 
-void ScratchDataDir::write(const std::string &relativePath, const std::string &contents)
+QString ScratchDataDir::replace(const std::string &relativePath) const
 {
     const QString target = dir.path() + "/data/" + QString::fromStdString(relativePath);
     QDir().mkpath(QFileInfo(target).path());
     QFile::remove(target);
-    QFile file(target);
+    return target;
+}
+
+void ScratchDataDir::makeFifo(const std::string &relativePath)
+{
+    ::mkfifo(QFile::encodeName(replace(relativePath)).constData(), 0600);
+}
+
+void ScratchDataDir::link(const std::string &relativePath, const QString &target)
+{
+    QFile::link(target, replace(relativePath));
+}
+
+void ScratchDataDir::write(const std::string &relativePath, const std::string &contents)
+{
+    QFile file(replace(relativePath));
     if (file.open(QIODevice::WriteOnly))
         file.write(contents.data(), qint64(contents.size()));
 }

@@ -20,9 +20,15 @@ public:
 
     // Replaces data/<relativePath> with the given text.
     void write(const std::string &relativePath, const std::string &contents);
+    // Replaces data/<relativePath> with a FIFO, or with a symbolic link to `target`.
+    void makeFifo(const std::string &relativePath);
+    void link(const std::string &relativePath, const QString &target);
     QString root() const { return dir.path(); }
 
 private:
+    // data/<relativePath>, emptied for a new file, its folder made.
+    QString replace(const std::string &relativePath) const;
+
     QTemporaryDir dir;
     QString previous;
 };

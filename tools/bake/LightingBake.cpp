@@ -4,8 +4,6 @@
 #include "renderer/Environment.h"
 #include "renderer/Renderer.h"
 
-#include "texcontainer/Loader.h"
-
 using namespace texcontainer;
 
 bool LightingBake::loadEnvironment(const QString &path, QString *error)
@@ -14,14 +12,8 @@ bool LightingBake::loadEnvironment(const QString &path, QString *error)
     GLfloat maxAnisotropy = 0.0f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     if (!::loadEnvironment(environment, file.c_str(), maxAnisotropy)) {
-        // The loader has logged its entry; the container reader knows the reason in words.
-        const std::string reason = tryLoadFile(file).error;
-        *error = "cannot load " + path + ": "
-            + (reason.empty() ? QString("the texture loader refused it") : QString::fromStdString(reason));
-        return false;
-    }
-    if (environment.target != TARGET_CUBE) {
-        *error = path + " holds a " + targetName(environment.target) + " texture, not a cube map";
+        // The loader has logged its entry and kept the reason in words.
+        *error = "cannot load " + path + ": " + QString::fromStdString(environment.loadError);
         return false;
     }
     return true;

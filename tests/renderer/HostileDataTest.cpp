@@ -1,0 +1,227 @@
+// Broken and hostile files in the data folder, each run through the renderer's real set-up: the set-up
+// fails, without crashing or hanging, with exactly the log entries of the components that failed.
+#include "renderer/Renderer.h"
+
+#include "gpu/ShaderSource.h"
+#include "support/GlContextTest.h"
+#include "support/LogCapture.h"
+#include "support/ScratchDataDir.h"
+#include "texcontainer/KtxWriter.h"
+
+#include <glad/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace texcontainer;
+using vantorel::test::LogCapture;
+using vantorel::test::ScratchDataDir;
+
+enum class Kind { Text, Fifo, DevZero };
+
+struct Fixture {
+    std::string path; // inside data/
+    std::string contents;
+    Kind kind = Kind::Text;
+};
+
+struct HostileCase {
+    const char *name;
+    std::vector<Fixture> files;
+    std::vector<std::string> log;
+};
+
+std::string ktx(Target target, Format format, Extent extent, std::uint32_t faces)
+{
+    const TextureData texture(target, format, extent, 1, faces, 1);
+    const std::vector<std::uint8_t> bytes = saveKtx(texture);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string renderObject(const std::string &mesh, const std::string &material)
+{
+    return "<RenderObject><Mesh>" + mesh + "</Mesh><Material>" + material + "</Material></RenderObject>";
+}
+
+std::string material(const std::string &vert, const std::string &frag)
+{
+    return "<Material><Type>Constant</Type><Vert>" + vert + "</Vert><Frag>" + frag + "</Frag></Material>";
+}
+
+std::string texturedMaterial(const std::string &albedo)
+{
+    return "<Material><Type>Deferred_Textured</Type><Albedo>" + albedo
+        + "</Albedo><Normal>data/textures/gold_normal.ktx</Normal>"
+          "<Composite>data/textures/gold_composite.ktx</Composite><Vert>data/shaders/geometry.vert</Vert>"
+          "<Frag>data/shaders/geometry_textured.frag</Frag></Material>";
+}
+
+std::string nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+// The first sphere of the grid, the first object the set-up loads, made of the given mesh and material.
+Fixture sphere(const std::string &mesh, const std::string &materialPath)
+{
+    return {"renderObjects/sphere.renderObject", renderObject("data/" + mesh, "data/" + materialPath)};
+}
+
+const Fixture kTriangle{"meshes/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"};
+const std::string kPlyHead = "ply\nformat ascii 1.0\nelement vertex ";
+const std::string kPlyTail = "\nproperty float x\nproperty float y\nproperty float z\nelement face 1\n"
+                             "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n";
+
+// A material drawing the triangle with the given fragment shader: the messages of a shader failure.
+std::vector<Fixture> withFragmentShader(std::vector<Fixture> shaders)
+{
+    shaders.push_back(sphere("meshes/tri.obj", "materials/m.material"));
+    shaders.push_back(kTriangle);
+    shaders.push_back({"materials/m.material", material("data/shaders/geometry.vert", "data/shaders/top.frag")});
+    return shaders;
+}
+
+const std::vector<std::string> kShaderFailure = {
+    "Error loading shader file", "Failed to create shader, material file:  data/materials/m.material",
+    "Failed to open material file:  data/materials/m.material"};
+
+// A textured material whose albedo map is data/textures/albedo.ktx.
+std::vector<Fixture> withAlbedo(Fixture albedo)
+{
+    albedo.path = "textures/albedo.ktx";
+    return {sphere("meshes/tri.obj", "materials/m.material"), kTriangle,
+            {"materials/m.material", texturedMaterial("data/textures/albedo.ktx")}, albedo};
+}
+
+std::vector<std::string> albedoFailure(const char *message)
+{
+    return {std::string(message) + " data/textures/albedo.ktx",
+            "Material failed to load texture:  data/textures/albedo.ktx",
+            "Failed to open material file:  data/materials/m.material"};
+}
+
+std::vector<HostileCase> hostileCases(int maxTextureSize)
+{
+    std::vector<Fixture> includeChain = withFragmentShader({});
+    for (int i = 0; i <= shader_limits::kMaxIncludeDepth; ++i)
+        includeChain.push_back({"shaders/" + (i == 0 ? std::string("top.frag") : "chain" + std::to_string(i)),
+                                "#include \"chain" + std::to_string(i + 1) + "\"\n"});
+    includeChain.push_back({"shaders/chain" + std::to_string(shader_limits::kMaxIncludeDepth + 1), "void main() {}\n"});
+    // 21 files of some 800 bytes, each including the next twice: 1.7 GB if expanded in full.
+    std::vector<Fixture> doubling = withFragmentShader({});
+    const std::string padding(800, ' ');
+    for (int i = 0; i < 21; ++i) {
+        const std::string next = "#include \"d" + std::to_string(i + 1) + "\"\n";
+        doubling.push_back({"shaders/" + (i == 0 ? std::string("top.frag") : "d" + std::to_string(i)),
+                            padding + next + next});
+    }
+    doubling.push_back({"shaders/d21", "// end\n"});
+
+    const Extent face{4, 4, 1};
+    return {
+        {"RenderObjectNestedTooDeep",
+         {{"renderObjects/sphere.renderObject", nested(30000)}},
+         {"Failed to set xml content:  data/renderObjects/sphere.renderObject"}},
+        {"MaterialNestedTooDeep",
+         {sphere("meshes/tri.obj", "materials/deep.material"), kTriangle, {"materials/deep.material", nested(30000)}},
+         {"Failed to set xml content:  data/materials/deep.material",
+          "Failed to open material file:  data/materials/deep.material"}},
+        {"MaterialIsAFifo",
+         {sphere("meshes/tri.obj", "materials/fifo.material"), kTriangle, {"materials/fifo.material", "", Kind::Fifo}},
+         {"Failed to open material file:  data/materials/fifo.material",
+          "Failed to open material file:  data/materials/fifo.material"}},
+        {"RenderObjectIsDevZero",
+         {{"renderObjects/sphere.renderObject", "", Kind::DevZero}},
+         {"Failed to open render object file:  data/renderObjects/sphere.renderObject"}},
+        {"MeshFaceNamesAVertexPastTheEnd",
+         {sphere("meshes/bad.ply", "materials/sphere_constant.material"),
+          {"meshes/bad.ply", kPlyHead + "3" + kPlyTail + "3 0 1 7\n"}},
+         {"ERROR::ASSIMP::  Validation failed: aiMesh::mFaces[0]::mIndices[2] is out of range \n",
+          "Failed to open mesh file:  data/meshes/bad.ply"}},
+        {"MeshClaimsMoreVerticesThanItsFileHolds",
+         {sphere("meshes/huge.ply", "materials/sphere_constant.material"),
+          {"meshes/huge.ply", kPlyHead + "2000000000" + kPlyTail + "3 0 1 2\n"}},
+         {"ERROR::ASSIMP::  the PLY header declares more elements than the file's 189 bytes can hold: "
+          "data/meshes/huge.ply \n",
+          "Failed to open mesh file:  data/meshes/huge.ply"}},
+        {"MeshIsAFifo",
+         {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
+         {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n", "Failed to open mesh file:  data/meshes/fifo.obj"}},
+        {"MeshMaterialLibraryIsAFifo",
+         {sphere("meshes/lib.obj", "materials/sphere_constant.material"),
+          {"meshes/lib.obj", "mtllib fifo.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+          {"meshes/fifo.mtl", "", Kind::Fifo}},
+         {}}, // the import goes on without the library: the set-up continues past the mesh
+        {"ShaderIsAFifo", withFragmentShader({{"shaders/top.frag", "", Kind::Fifo}}), kShaderFailure},
+        {"ShaderIncludesDevZero", withFragmentShader({{"shaders/top.frag", "#include \"zero\"\n"},
+                                                      {"shaders/zero", "", Kind::DevZero}}),
+         kShaderFailure},
+        {"ShaderIncludeChainTooDeep", includeChain, kShaderFailure},
+        {"ShaderIncludesDoublingPerLevel", doubling, kShaderFailure},
+        {"TextureIsDevZero", withAlbedo({"", "", Kind::DevZero}), albedoFailure("Failed to load texture: ")},
+        {"TextureIsAFifo", withAlbedo({"", "", Kind::Fifo}), albedoFailure("Failed to load texture: ")},
+        {"MaterialMapIsAVolume", withAlbedo({"", ktx(TARGET_3D, FORMAT_RGBA8_UNORM_PACK8, {4, 4, 4}, 1)}),
+         albedoFailure("Failed to load texture: ")},
+        {"MaterialMapIsACubeMap", withAlbedo({"", ktx(TARGET_CUBE, FORMAT_RGBA8_UNORM_PACK8, face, 6)}),
+         albedoFailure("Failed to load texture: ")},
+        {"MaterialMapWiderThanOpenGLTakes",
+         withAlbedo({"", ktx(TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, {std::uint32_t(maxTextureSize) + 1, 1, 1}, 1)}),
+         albedoFailure("Failed to create texture: ")},
+        {"EnvironmentIsA2DTexture",
+         {{"textures/park_cubemap.ktx", ktx(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, face, 1)}},
+         {"Failed to load texture:  data/textures/park_cubemap.ktx"}},
+        {"EnvironmentIsAnArray",
+         {{"textures/park_cubemap.ktx", ktx(TARGET_2D_ARRAY, FORMAT_RGBA16_SFLOAT_PACK16, face, 1)}},
+         {"Failed to load texture:  data/textures/park_cubemap.ktx"}},
+        {"EnvironmentInAnIntegerFormat",
+         {{"textures/park_cubemap.ktx", ktx(TARGET_CUBE, FORMAT_RGBA8_UINT_PACK8, face, 6)}},
+         {"Failed to create texture:  data/textures/park_cubemap.ktx"}},
+        {"EnvironmentInAScaledFormat",
+         {{"textures/park_cubemap.ktx", ktx(TARGET_CUBE, FORMAT_RGBA8_USCALED_PACK8, face, 6)}},
+         {"Failed to create texture:  data/textures/park_cubemap.ktx"}},
+        {"EnvironmentInPvrtc",
+         {{"textures/park_cubemap.ktx", ktx(TARGET_CUBE, FORMAT_RGBA_PVRTC1_8X8_UNORM_BLOCK32, {8, 8, 1}, 6)}},
+         {"Failed to create texture:  data/textures/park_cubemap.ktx"}},
+    };
+}
+
+class HostileData : public vantorel::test::GlContextTest {};
+
+TEST_F(HostileData, EachBrokenFileFailsTheSetUpWithItsMessages)
+{
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    for (const HostileCase &c : hostileCases(maxTextureSize)) {
+        SCOPED_TRACE(c.name);
+        ScratchDataDir data;
+        for (const Fixture &file : c.files) {
+            if (file.kind == Kind::Fifo)
+                data.makeFifo(file.path);
+            else if (file.kind == Kind::DevZero)
+                data.link(file.path, "/dev/zero");
+            else
+                data.write(file.path, file.contents);
+        }
+        LogCapture log;
+        auto renderer = std::make_unique<Renderer>();
+        const bool setUp = renderer->setup(QSize(64, 48), 0);
+        if (c.log.empty()) {
+            EXPECT_TRUE(setUp);
+        } else {
+            EXPECT_FALSE(setUp);
+        }
+        EXPECT_EQ(log.entries(), c.log);
+        renderer.reset();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+} // namespace
