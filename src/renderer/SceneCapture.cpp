@@ -1,6 +1,5 @@
 #include "renderer/SceneCapture.h"
 
-#include "gpu/TextureReadback.h"
 #include "renderer/SceneLayout.h"
 
 #include <QQuaternion>
