@@ -1,9 +1,13 @@
 #version 410 core
 // HDR to display: exposure, Khronos PBR Neutral tone mapping, exact sRGB encoding.
-// The widget's framebuffer is not sRGB, so the encoding is done here.
+// The widget's framebuffer is not sRGB, so the encoding is done here. Writes either the 8-bit
+// output, dithered, or the anti-aliasing pass's input, undithered (docs/post-processing.md).
 
+#include "include/dither.glsl"
 
 uniform sampler2D colorTex;
+// One quantisation step of the target written; 0 where the anti-aliasing pass dithers instead.
+uniform float ditherStep;
 
 out vec4 fragColor;
 
@@ -47,5 +51,5 @@ void main()
 {
     vec3 hdr = texelFetch(colorTex, ivec2(gl_FragCoord.xy), 0).rgb;
     vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * kExposure);
-    fragColor = vec4(encodeSrgb(mapped), 1.0);
+    fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), 1.0);
 }

@@ -85,7 +85,8 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
 
     if (!dirLightShader.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr)
         || !tonemapShader.create("data/shaders/postfx.vert", "data/shaders/tonemap.frag", nullptr)
-        || !combineShader.create("data/shaders/postfx.vert", "data/shaders/combine.frag", nullptr))
+        || !combineShader.create("data/shaders/postfx.vert", "data/shaders/combine.frag", nullptr)
+        || !fxaa.createProgram())
         return false;
 
     if (!skyLight.create(environmentMaps[0], fullscreenVao))
@@ -156,6 +157,11 @@ bool Renderer::setupTargets(int w, int h)
         qDebug() << "light buffer target creation failed";
         return false;
     }
+
+    if (!fxaa.createTarget(w, h)) {
+        qDebug() << "anti-aliasing target creation failed";
+        return false;
+    }
     return true;
 }
 
@@ -209,6 +215,8 @@ void Renderer::resize(int width, int height, GLuint targetFbo)
     lightBuffer.diffuse.resize(width, height);
     lightBuffer.specular.resize(width, height);
     lightBuffer.fbo.resize();
+
+    fxaa.resize(width, height);
 }
 
 bool Renderer::setEnvironment(std::uint8_t index)
@@ -387,10 +395,20 @@ void Renderer::skyboxPass()
 
 void Renderer::tonemapPass()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
+    // With anti-aliasing the tone map's output is that pass's input, which dithers after its edge
+    // detection; without, the tone map writes the 8-bit output and dithers itself.
+    const bool antiAliased = antiAliasing == AntiAliasing::Fxaa;
+    glBindFramebuffer(GL_FRAMEBUFFER, antiAliased ? fxaa.fbo.id : defaultFbo);
     viewport();
     bindTextureInputs(tonemapInputs());
     glUseProgram(tonemapShader.program);
+    tonemapShader.setFloat("ditherStep", antiAliased ? 0.0f : FxaaPass::kOutputStep);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    if (antiAliased) {
+        glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
+        viewport();
+        fxaa.draw();
+    }
 }

@@ -10,6 +10,7 @@
 #include "gpu/Texture.h"
 #include "gpu/TextureInputs.h"
 #include "renderer/DirectionalLight.h"
+#include "renderer/FxaaPass.h"
 #include "renderer/GBuffer.h"
 #include "renderer/LightBuffer.h"
 #include "renderer/SceneLayout.h"
@@ -30,6 +31,9 @@ class Camera;
 // Everything here needs the viewport's OpenGL context current, the destructor included.
 class Renderer {
 public:
+    // The post-process after the tone map; None writes the tone map straight to the output.
+    enum class AntiAliasing : std::uint8_t { None, Fxaa };
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer &) = delete;
@@ -45,6 +49,9 @@ public:
     // Selects environment 0 or 1 (any non-zero value) and re-runs the lighting precompute.
     bool setEnvironment(std::uint8_t index);
     void render(Camera &camera);
+    // The frame's last step alone: tone map (and anti-aliasing) of `hdrColor` into `defaultFbo`;
+    // tests draw it over HDR images of their own.
+    void tonemapPass();
 
     GLuint defaultFbo = 0;
     QSize size{-1, -1};
@@ -74,6 +81,8 @@ public:
     float maxAnisotropy = 0.0f;
     VertexArrayName fullscreenVao;
     std::uint8_t environmentIndex = 0;
+    AntiAliasing antiAliasing = AntiAliasing::Fxaa;
+    FxaaPass fxaa;
 
 private:
     bool setupTargets(int width, int height);
@@ -85,7 +94,6 @@ private:
     void combinePass();
     void copyDepth();
     void skyboxPass();
-    void tonemapPass();
     void viewport() const;
 
     // Each pass's textures by unit: where set-up points the samplers and where the pass binds.

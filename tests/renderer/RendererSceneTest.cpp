@@ -116,6 +116,7 @@ TEST_F(RendererScene, TargetsFormatsAndAttachments)
         {&r.hdrDepth, GL_DEPTH_COMPONENT24, r.hdrFbo.id, GL_DEPTH_ATTACHMENT},
         {&r.lightBuffer.diffuse, GL_R11F_G11F_B10F, r.lightBuffer.fbo.id, GL_COLOR_ATTACHMENT0},
         {&r.lightBuffer.specular, GL_R11F_G11F_B10F, r.lightBuffer.fbo.id, GL_COLOR_ATTACHMENT1},
+        {&r.fxaa.color, GL_RGBA16, r.fxaa.fbo.id, GL_COLOR_ATTACHMENT0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.internalFormat);
@@ -378,7 +379,7 @@ TEST_F(RendererScene, ResizeRecreatesEveryTarget)
     r.resize(120, 64, fbo);
     EXPECT_NE(r.gBuffer.albedo.id, oldAlbedo);
     for (const Texture *t : {&r.gBuffer.albedo, &r.gBuffer.normal, &r.gBuffer.matInfo, &r.gBuffer.depth, &r.hdrColor,
-                             &r.hdrDepth, &r.lightBuffer.diffuse, &r.lightBuffer.specular}) {
+                             &r.hdrDepth, &r.lightBuffer.diffuse, &r.lightBuffer.specular, &r.fxaa.color}) {
         GLint w = 0, h = 0;
         glBindTexture(GL_TEXTURE_2D, t->id);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -386,7 +387,7 @@ TEST_F(RendererScene, ResizeRecreatesEveryTarget)
         EXPECT_EQ(w, 120);
         EXPECT_EQ(h, 64);
     }
-    for (GLuint id : {GLuint(r.gBuffer.fbo.id), GLuint(r.hdrFbo.id), GLuint(r.lightBuffer.fbo.id)}) {
+    for (GLuint id : {GLuint(r.gBuffer.fbo.id), GLuint(r.hdrFbo.id), GLuint(r.lightBuffer.fbo.id), GLuint(r.fxaa.fbo.id)}) {
         glBindFramebuffer(GL_FRAMEBUFFER, id);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     }

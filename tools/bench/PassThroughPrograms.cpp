@@ -27,6 +27,7 @@ void PassThroughPrograms::swapIn(Renderer &r)
     replace(r.dirLightShader, fullscreen);
     replace(r.combineShader, fullscreen);
     replace(r.tonemapShader, fullscreen);
+    replace(r.fxaa.shader, fullscreen);
     replace(r.skyLight.skyLightShader, fullscreen);
     std::vector<Shader *> materials;
     for (RenderObject &sphere : r.sphereGrid)

@@ -3,6 +3,7 @@
 // speed. Ends with machine-readable "name: value" lines.
 #include <glad/gl.h>
 
+#include "AntiAliasingOption.h"
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -66,19 +68,22 @@ struct Samples {
     std::vector<double> floor;
 };
 
-// Adds `runs` pairs of measured and floor times, alternated pair by pair; a first pair before
+// One piece of work timed in turn with others, and its times.
+struct Series {
+    std::vector<double> *times;
+    std::function<void()> work;
+};
+
+// Adds `runs` times to every series, taking the series in turn run by run; a first round before
 // them only warms up (shader variants, caches, uniform look-ups).
-template <typename Measured, typename Floor>
-void alternate(int runs, Samples &samples, Measured &&measured, Floor &&floor)
+void alternate(int runs, const std::vector<Series> &series)
 {
-    for (int i = 0; i <= runs; ++i) {
-        const double r = finishedMilliseconds(measured);
-        const double f = finishedMilliseconds(floor);
-        if (i > 0) {
-            samples.real.push_back(r);
-            samples.floor.push_back(f);
+    for (int i = 0; i <= runs; ++i)
+        for (const Series &s : series) {
+            const double t = finishedMilliseconds(s.work);
+            if (i > 0)
+                s.times->push_back(t);
         }
-    }
 }
 
 } // namespace
@@ -92,6 +97,7 @@ int main(int argc, char *argv[])
     cli.parser.addOptions({
         {"frames", "Frames per size and per variant (default 100).", "N", "100"},
         {"precomputes", "Precompute runs per environment and per variant (default 10).", "N", "10"},
+        antiAliasingOption(),
     });
     if (const auto code = cli.parse(argc, argv, 0))
         return *code;
@@ -101,6 +107,11 @@ int main(int argc, char *argv[])
     const std::optional<int> precomputes = cli.intValue("precomputes", 1);
     if (!precomputes)
         return cli.usage("--precomputes must be a whole number of at least 1, not " + cli.parser.value("precomputes"));
+
+    int usageCode = 0;
+    const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli, &usageCode);
+    if (!antiAliasing)
+        return usageCode;
 
     HeadlessSession session;
     QString error;
@@ -114,6 +125,7 @@ int main(int argc, char *argv[])
     SceneCapture capture;
     if (!capture.setup(1280, 720))
         return cli.fail("the scene set-up failed (the log above says why)");
+    capture.renderer.antiAliasing = *antiAliasing;
     capture.drawFrame();
     glFinish(); // the first frame counts once it is drawn, not once it is queued
     figures.push_back({"first_frame_ms", msSinceProcessStart()});
@@ -132,17 +144,33 @@ int main(int argc, char *argv[])
     for (const auto &[w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
         capture.resize(w, h);
         Samples frame;
-        alternate(*frames, frame, [&] { capture.drawFrame(); }, [&] {
-            floor.swapIn(capture.renderer);
-            capture.drawFrame();
-            floor.restore();
-        });
+        std::vector<Series> series{{&frame.real, [&] { capture.drawFrame(); }},
+                                   {&frame.floor, [&] {
+                                        floor.swapIn(capture.renderer);
+                                        capture.drawFrame();
+                                        floor.restore();
+                                    }}};
+        // What the anti-aliasing costs: the same frame without it, in the same alternation.
+        std::vector<double> withoutAa;
+        if (*antiAliasing != Renderer::AntiAliasing::None)
+            series.push_back({&withoutAa, [&] {
+                                  capture.renderer.antiAliasing = Renderer::AntiAliasing::None;
+                                  capture.drawFrame();
+                                  capture.renderer.antiAliasing = *antiAliasing;
+                              }});
+        alternate(*frames, series);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         const double real = median(frame.real), base = median(frame.floor);
         ToolCommandLine::progress(QString("frame %1: %2 ms, floor %3 ms").arg(size.c_str()).arg(real, 0, 'f', 2).arg(base, 0, 'f', 2));
         figures.push_back({"frame_" + size + "_ms", real});
         figures.push_back({"frame_" + size + "_floor_ms", base});
         figures.push_back({"frame_" + size + "_ratio", real / base});
+        if (!withoutAa.empty()) {
+            const double plain = median(withoutAa);
+            ToolCommandLine::progress(QString("frame %1 without anti-aliasing: %2 ms").arg(size.c_str()).arg(plain, 0, 'f', 2));
+            figures.push_back({"frame_" + size + "_no_aa_ms", plain});
+            figures.push_back({"frame_" + size + "_aa_ratio", real / plain});
+        }
     }
 
     // Both environments, every run of either counted: the figure is what a switch costs.
@@ -154,8 +182,8 @@ int main(int argc, char *argv[])
     for (std::size_t e = 0; e < capture.renderer.environmentMaps.size(); ++e) {
         const Texture &environment = capture.renderer.environmentMaps[e];
         Samples one;
-        alternate(*precomputes, one, [&] { skyLight.precompute(environment); },
-                  [&] { precomputeFloor.run(skyLight, environment, capture.renderer.fullscreenVao); });
+        alternate(*precomputes, {{&one.real, [&] { skyLight.precompute(environment); }},
+                                 {&one.floor, [&] { precomputeFloor.run(skyLight, environment, capture.renderer.fullscreenVao); }}});
         ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms")
                                       .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1));
         precompute.real.insert(precompute.real.end(), one.real.begin(), one.real.end());

@@ -1,5 +1,6 @@
 // vantorel-render: draws the demonstration scene without a window, with the application's renderer
 // and camera, and writes the picture (and, on request, the HDR target).
+#include "AntiAliasingOption.h"
 #include "HeadlessSession.h"
 #include "ToolCommandLine.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
          "PX,PY,PZ,YAW,PITCH", startPose},
         {"environment", "Environment: 0 day (park), 1 night (default 0).", "0|1", "0"},
         {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
+        antiAliasingOption(),
         {"out", "PNG file to write (required).", "FILE.png"},
         {"hdr", "Also write the HDR target as an RGBA16F KTX file, first row = bottom row.", "FILE.ktx"},
     });
@@ -98,6 +100,10 @@ int main(int argc, char *argv[])
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
         return cli.usage("--frames must be a whole number of at least 1, not " + cli.parser.value("frames"));
+    int usageCode = 0;
+    const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli, &usageCode);
+    if (!antiAliasing)
+        return usageCode;
     if (cli.parser.value("out").isEmpty())
         return cli.usage("--out FILE.png is required");
     if (cli.parser.isSet("hdr") && cli.parser.value("hdr").isEmpty())
@@ -129,6 +135,7 @@ int main(int argc, char *argv[])
     if (!capture.setup(width, height))
         return cli.fail("the scene set-up failed (the log above says why)");
     capture.setPose(QVector3D(pose[0], pose[1], pose[2]), pose[3], pose[4]);
+    capture.renderer.antiAliasing = *antiAliasing;
     if (environment == "1") {
         ToolCommandLine::progress("switching to environment 1 (lighting precompute)");
         capture.renderer.setEnvironment(1);

@@ -1,0 +1,204 @@
+// The anti-aliasing pass on synthetic aliased images: a dark triangle and one-pixel lines on a light
+// ground, drawn through the real pass with the dither off so its effect is the filter's alone.
+#include "renderer/FxaaPass.h"
+
+#include "support/GlContextTest.h"
+
+#include <glad/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace texcontainer;
+
+constexpr int kSize = 64;
+constexpr int kLight = 200;
+constexpr int kDark = 40;
+
+// An image in OpenGL's row order (row 0 at the bottom), one grey level per pixel.
+using Grey = std::vector<int>;
+// Inside the shape at (x, y), in pixels with the image's corner at (0, 0).
+using Shape = std::function<bool(double, double)>;
+
+// Sampled at the pixel centres, as a rasteriser without anti-aliasing does.
+Grey rasterize(const Shape &inside)
+{
+    Grey image(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            image[std::size_t(y * kSize + x)] = inside(x + 0.5, y + 0.5) ? kDark : kLight;
+    return image;
+}
+
+// The share of each pixel the shape covers, from 16 x 16 samples.
+std::vector<double> coverage(const Shape &inside)
+{
+    std::vector<double> share(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            int in = 0;
+            for (int sy = 0; sy < 16; ++sy)
+                for (int sx = 0; sx < 16; ++sx)
+                    in += inside(x + (sx + 0.5) / 16.0, y + (sy + 0.5) / 16.0);
+            share[std::size_t(y * kSize + x)] = in / 256.0;
+        }
+    return share;
+}
+
+// 0 for the light ground, 1 for the dark shape.
+double darkness(int grey)
+{
+    return double(kLight - grey) / double(kLight - kDark);
+}
+
+class FxaaPassTest : public vantorel::test::GlContextTest {
+protected:
+    void SetUp() override
+    {
+        GlContextTest::SetUp();
+        ASSERT_TRUE(pass.createTarget(kSize, kSize));
+        ASSERT_TRUE(pass.createProgram());
+        glUseProgram(pass.shader.program);
+        pass.shader.setFloat("ditherStep", 0.0f);
+        output.createDynamic(kSize, kSize, 1, FORMAT_RGBA8_UNORM_PACK8, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
+        outputFbo.attachTexture(&output);
+        ASSERT_TRUE(outputFbo.create(false));
+        glGenVertexArrays(1, &vao);
+    }
+
+    void TearDown() override
+    {
+        glDeleteVertexArrays(1, &vao);
+        GlContextTest::TearDown();
+    }
+
+    // The pass's output (grey: the red channel, all three are equal) for `input` as the tone map's image.
+    Grey filter(const Grey &input)
+    {
+        std::vector<std::uint8_t> rgba(input.size() * 4);
+        for (std::size_t i = 0; i < input.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                rgba[i * 4 + std::size_t(c)] = std::uint8_t(c < 3 ? input[i] : 255);
+        glBindTexture(GL_TEXTURE_2D, pass.color.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+
+        outputFbo.bind();
+        glViewport(0, 0, kSize, kSize);
+        glBindVertexArray(vao);
+        pass.draw();
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Grey out(input.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_TRUE(rgba[i * 4] == rgba[i * 4 + 1] && rgba[i * 4] == rgba[i * 4 + 2]) << "a grey input stays grey";
+            out[i] = rgba[i * 4];
+        }
+        return out;
+    }
+
+    FxaaPass pass;
+    Texture output;
+    Fbo outputFbo;
+    GLuint vao = 0;
+};
+
+bool flatAround(const Grey &image, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = std::clamp(x + dx, 0, kSize - 1), ny = std::clamp(y + dy, 0, kSize - 1);
+            if (image[std::size_t(ny * kSize + nx)] != image[std::size_t(y * kSize + x)])
+                return false;
+        }
+    return true;
+}
+
+// Long, shallow edges in both orientations and a steep one, as a sphere's outline has.
+TEST_F(FxaaPassTest, TriangleEdgesTurnToCoverageAndFlatAreasStayExact)
+{
+    const auto edge = [](double ax, double ay, double bx, double by, double x, double y) {
+        return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    };
+    const Shape triangle = [&](double x, double y) {
+        return edge(3.3, 7.2, 60.1, 15.7, x, y) >= 0 && edge(60.1, 15.7, 11.4, 58.9, x, y) >= 0
+            && edge(11.4, 58.9, 3.3, 7.2, x, y) >= 0;
+    };
+    const Grey input = rasterize(triangle);
+    const std::vector<double> truth = coverage(triangle);
+    const Grey out = filter(input);
+
+    int flat = 0;
+    std::vector<int> edgePixels;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const std::size_t i = std::size_t(y * kSize + x);
+            if (flatAround(input, x, y)) {
+                ++flat;
+                EXPECT_EQ(out[i], input[i]) << "flat pixel " << x << ", " << y;
+            } else if (truth[i] > 0.0 && truth[i] < 1.0) {
+                edgePixels.push_back(int(i));
+            }
+        }
+    ASSERT_GT(flat, kSize * kSize / 2);
+    ASSERT_GT(edgePixels.size(), 100u);
+
+    // Against the true coverage, the edge pixels' error falls well below the aliased input's.
+    double inputError = 0.0, outputError = 0.0;
+    int between = 0;
+    for (int i : edgePixels) {
+        inputError += std::abs(darkness(input[std::size_t(i)]) - truth[std::size_t(i)]);
+        outputError += std::abs(darkness(out[std::size_t(i)]) - truth[std::size_t(i)]);
+        between += out[std::size_t(i)] > kDark && out[std::size_t(i)] < kLight;
+    }
+    EXPECT_LT(outputError, 0.6 * inputError);
+    EXPECT_GT(between, int(edgePixels.size()) * 3 / 4) << "edge pixels become intermediate values";
+
+    // Ordered by coverage: of two edge pixels whose coverage differs clearly, the more covered is darker.
+    int pairs = 0, ordered = 0;
+    for (int a : edgePixels)
+        for (int b : edgePixels) {
+            if (truth[std::size_t(a)] - truth[std::size_t(b)] < 0.4)
+                continue;
+            ++pairs;
+            ordered += out[std::size_t(a)] < out[std::size_t(b)];
+        }
+    ASSERT_GT(pairs, 1000);
+    EXPECT_GT(double(ordered) / pairs, 0.9) << ordered << " of " << pairs << " pairs ordered";
+}
+
+// A one-pixel line, along the rows and slanted, stays a line: neither erased nor smeared.
+TEST_F(FxaaPassTest, OnePixelLinesAreKept)
+{
+    struct Line {
+        const char *name;
+        double y0;
+        double slope;
+    };
+    for (const Line &line : {Line{"along a row", 20.0, 0.0}, Line{"slanted", 36.3, 0.17}}) {
+        const Shape inside = [&](double x, double y) { return std::abs(y - (line.y0 + 0.5 + line.slope * x)) < 0.5; };
+        const Grey out = filter(rasterize(inside));
+        for (int x = 2; x < kSize - 2; ++x) {
+            const int centre = int(std::floor(line.y0 + 0.5 + line.slope * (x + 0.5)));
+            double darkest = 0.0, total = 0.0;
+            for (int y = centre - 3; y <= centre + 3; ++y) {
+                const double d = darkness(out[std::size_t(y * kSize + x)]);
+                darkest = std::max(darkest, d);
+                total += d;
+            }
+            // A slanted line's darkest pixel covers half where it steps to the next row.
+            EXPECT_GE(darkest, 0.4) << line.name << ", column " << x;
+            EXPECT_GT(total, 0.5) << line.name << ", column " << x;
+            EXPECT_LT(total, 1.5) << line.name << ", column " << x;
+        }
+    }
+}
+
+} // namespace

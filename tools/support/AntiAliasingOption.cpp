@@ -1,0 +1,18 @@
+#include "AntiAliasingOption.h"
+
+QCommandLineOption antiAliasingOption()
+{
+    return {"aa", "Anti-aliasing after the tone map: fxaa or none (default fxaa, as the application).", "none|fxaa",
+            "fxaa"};
+}
+
+std::optional<Renderer::AntiAliasing> antiAliasingValue(const ToolCommandLine &cli, int *code)
+{
+    const QString value = cli.parser.value("aa");
+    if (value == "fxaa")
+        return Renderer::AntiAliasing::Fxaa;
+    if (value == "none")
+        return Renderer::AntiAliasing::None;
+    *code = cli.usage("--aa must be none or fxaa, not " + value);
+    return std::nullopt;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ToolCommandLine.h"
+
+#include "renderer/Renderer.h"
+
+#include <optional>
+
+// `--aa none|fxaa`, shared by the tools that draw frames: the same spelling, default and error.
+QCommandLineOption antiAliasingOption();
+// The option's value; empty (after a usage message, exit code in `code`) when it names no method.
+std::optional<Renderer::AntiAliasing> antiAliasingValue(const ToolCommandLine &cli, int *code);
