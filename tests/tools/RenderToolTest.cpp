@@ -149,6 +149,24 @@ TEST_F(RenderTool, CameraYawTurnsRightAndPitchUp)
     EXPECT_NEAR(bestY, -focal * std::tan(5.0 * M_PI / 180.0), 4.0);
 }
 
+// The default is anti-aliased: without it the picture differs only along edges, where it steps.
+TEST_F(RenderTool, AntiAliasingOffChangesOnlyEdges)
+{
+    QTemporaryDir out;
+    const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--aa", "none", "--out", out.filePath("aliased.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage aliased = QImage(out.filePath("aliased.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(aliased.size(), picture.size());
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * 3; x += 3) {
+            const uchar *a = aliased.constScanLine(y) + x, *b = picture.constScanLine(y) + x;
+            changed += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+        }
+    EXPECT_GT(changed, kWidth * kHeight / 100);
+    EXPECT_LT(changed, kWidth * kHeight / 4);
+}
+
 TEST_F(RenderTool, NightEnvironmentOverSeveralFrames)
 {
     QTemporaryDir out;

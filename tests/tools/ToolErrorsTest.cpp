@@ -59,9 +59,9 @@ TEST_F(ToolErrors, HelpDescribesEveryOptionAndExitsZero)
         const char *tool;
         std::vector<const char *> options;
     } tools[] = {
-        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--out", "--hdr"}},
+        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--aa", "--out", "--hdr"}},
         {"vantorel-bake", {"ENVIRONMENT", "--out-dir"}},
-        {"vantorel-bench", {"--frames", "--precomputes"}},
+        {"vantorel-bench", {"--frames", "--precomputes", "--aa"}},
     };
     for (const auto &t : tools) {
         SCOPED_TRACE(t.tool);
@@ -93,6 +93,7 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-render", {"--camera", "0,4,20,inf,0", "--out", "@a.png"}, 2,
          "--camera must be five numbers PX,PY,PZ,YAW,PITCH, not 0,4,20,inf,0 (see --help)"},
         {"vantorel-render", {"--environment", "2", "--out", "@a.png"}, 2, "--environment must be 0 or 1, not 2 (see --help)"},
+        {"vantorel-render", {"--aa", "smaa", "--out", "@a.png"}, 2, "--aa must be none or fxaa, not smaa (see --help)"},
         {"vantorel-render", {"--frames", "0", "--out", "@a.png"}, 2,
          "--frames must be a whole number of at least 1, not 0 (see --help)"},
         {"vantorel-render", {"--out", "@missing/a.png"}, 1, "cannot write @missing/a.png: its folder does not exist"},
@@ -116,6 +117,7 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-bake", {"@junk.ktx", "--out-dir", "@maps"}, 1, "cannot load @junk.ktx: not a DDS, KMG or KTX 1 file"},
         {"vantorel-bench", {"--bogus"}, 2, "Unknown option 'bogus' (see --help)"},
         {"vantorel-bench", {"--frames", "many"}, 2, "--frames must be a whole number of at least 1, not many (see --help)"},
+        {"vantorel-bench", {"--aa", "FXAA"}, 2, "--aa must be none or fxaa, not FXAA (see --help)"},
         {"vantorel-bench", {"--precomputes", "0"}, 2,
          "--precomputes must be a whole number of at least 1, not 0 (see --help)"},
     };
