@@ -4,6 +4,7 @@
 
 #include "assets/Material.h"
 #include "gpu/GlName.h"
+#include "renderer/SceneLayout.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -48,9 +49,11 @@ TEST_F(WhiteFurnace, WhiteSpheresReadOneAtEveryRoughness)
     fillUniform(uniform, 32, 6);
     ASSERT_TRUE(r.skyLight.precompute(uniform));
     r.dirLight.intensity = 0.0f;
-    for (int i = 0; i < 11; ++i)
-        for (int j = 0; j < 11; ++j)
-            r.sphereGrid[std::size_t(11 * i + j)].setMaterialParams(float(j) / 10.0f, i % 2 ? 1.0f : 0.0f, {1, 1, 1});
+    constexpr int n = SceneLayout::kGridSize;
+    constexpr double spacing = SceneLayout::kGridSpacing;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            r.sphereGrid[std::size_t(n * i + j)].setMaterialParams(float(j) / 10.0f, i % 2 ? 1.0f : 0.0f, {1, 1, 1});
 
     scene->setPose(QVector3D(11, 11, 24), 0, 0);
     scene->drawFrame();
@@ -58,10 +61,10 @@ TEST_F(WhiteFurnace, WhiteSpheresReadOneAtEveryRoughness)
     const auto *h = reinterpret_cast<const unsigned short *>(hdr.data(0, 0, 0));
 
     const glm::mat4 viewProj = r.proj * r.view;
-    for (int i = 0; i < 11; ++i) {
-        for (int j = 0; j < 11; ++j) {
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
             // The point of the sphere nearest the camera.
-            glm::vec4 clip = viewProj * glm::vec4(float(i * 2.2), float(j * 2.2), 1.0f, 1.0f);
+            glm::vec4 clip = viewProj * glm::vec4(float(i * spacing), float(j * spacing), 1.0f, 1.0f);
             const glm::vec2 ndc = glm::vec2(clip) / clip.w;
             const int x = int((ndc.x * 0.5f + 0.5f) * 321.0f), y = int((ndc.y * 0.5f + 0.5f) * 321.0f);
             const float tolerance = i % 2 ? 0.02f : 0.03f;
