@@ -136,13 +136,25 @@ TEST_F(MaterialTest, ConstantValuesReachTheProgram)
     glUseProgram(0);
 }
 
+// Only a finite number with a full stop counts; anything else, "nan" and "inf" included, gives 0.
 TEST_F(MaterialTest, FloatsUseOnlyTheFullStop)
 {
-    const std::string comma = constantMaterial("comma.xml", "<roughness>0,5</roughness><metallic> 0.25</metallic>");
-    Material m;
-    ASSERT_TRUE(m.load(comma.c_str()));
-    EXPECT_EQ(m.roughness, 0.0f);
-    EXPECT_EQ(m.metallic, 0.25f);
+    const struct {
+        const char *text;
+        float roughness;
+        float metallic;
+    } cases[] = {
+        {"<roughness>0,5</roughness><metallic> 0.25</metallic>", 0.0f, 0.25f},
+        {"<roughness>nan</roughness><metallic>inf</metallic>", 0.0f, 0.0f},
+        {"<roughness>-inf</roughness><metallic>1e39</metallic>", 0.0f, 0.0f},
+    };
+    for (const auto &c : cases) {
+        const std::string path = constantMaterial("values.xml", c.text);
+        Material m;
+        ASSERT_TRUE(m.load(path.c_str())) << c.text;
+        EXPECT_EQ(m.roughness, c.roughness) << c.text;
+        EXPECT_EQ(m.metallic, c.metallic) << c.text;
+    }
 }
 
 TEST(AlbedoColorText, ThreeNumbersSeparatedByWhiteSpaceOrCommas)
@@ -156,6 +168,8 @@ TEST(AlbedoColorText, ThreeNumbersSeparatedByWhiteSpaceOrCommas)
         {"1 0.5 0.25 1", {0, 0, 0}},
         {"1 0.5 x", {0, 0, 0}},
         {"1;0.5;0.25", {0, 0, 0}},
+        {"1 nan 0.25", {0, 0, 0}},
+        {"inf 0.5 0.25", {0, 0, 0}},
         {"", {0, 0, 0}},
     };
     for (const auto &[text, expected] : cases) {

@@ -6,12 +6,15 @@
 #include "gpu/GlReadback.h"
 #include "support/GlContextTest.h"
 #include "support/LogCapture.h"
+#include "texcontainer/KtxWriter.h"
 
 #include <glad/gl.h>
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -83,22 +86,75 @@ TEST_F(TextureTest, UnreadableFilesAreRefused)
 {
     const std::string truncated = tree.write(
         "truncated.ktx", ktxFile({GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, 64, 64, 0, 0, 1}, patternImages(1, 1, {64})));
-    const std::string paths[] = {
-        tree.path("missing.ktx"),
-        tree.write("empty.ktx", ""),
-        tree.write("text.ktx", "neither DDS, KMG nor KTX"),
-        truncated,
-        tree.mkdir("folder.ktx"),
+    ASSERT_EQ(::mkfifo(tree.path("fifo.ktx").c_str(), 0600), 0);
+    const std::pair<std::string, const char *> paths[] = {
+        {tree.path("missing.ktx"), "cannot open file"},
+        {tree.write("empty.ktx", ""), "empty file"},
+        {tree.write("text.ktx", "neither DDS, KMG nor KTX"), "not a DDS, KMG or KTX 1 file"},
+        {truncated, "truncated texel data: needs 16384 bytes, has 68"},
+        {tree.mkdir("folder.ktx"), "not a regular file"},
+        {tree.path("fifo.ktx"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
     };
-    for (const std::string &path : paths) {
+    for (const auto &[path, reason] : paths) {
         LogCapture log;
         Texture texture;
         EXPECT_FALSE(texture.loadFromFile(path.c_str(), false, GL_LINEAR, GL_LINEAR, 0.0f, false));
         EXPECT_EQ(log.entries(), std::vector<std::string>{"Failed to load texture:  " + path});
+        EXPECT_EQ(texture.loadError, reason) << path;
         EXPECT_EQ(texture.id, 0u);
         EXPECT_EQ(texture.format, FORMAT_UNDEFINED);
         EXPECT_TRUE(texture.name.empty());
     }
+}
+
+// What OpenGL cannot store, or the caller cannot use, fails the load with the reason kept and no
+// texture name left behind.
+TEST_F(TextureTest, TexturesOpenGLCannotStoreOrTheCallerCannotUseAreRefused)
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const auto file = [this](const char *name, Target target, Format format, Extent extent, std::uint32_t faces) {
+        const std::vector<std::uint8_t> bytes = saveKtx(TextureData(target, format, extent, 1, faces, 1));
+        return tree.write(name, std::string(bytes.begin(), bytes.end()));
+    };
+    const struct {
+        std::string path;
+        GLenum minFilter;
+        Target required;
+        const char *message;
+        std::string reason;
+    } cases[] = {
+        {file("wide.ktx", TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, {std::uint32_t(maxSize) + 1, 1, 1}, 1), GL_LINEAR,
+         TARGET_INVALID, "Failed to create texture: ",
+         "larger than this OpenGL's limit of " + std::to_string(maxSize) + " texels a side"},
+        {file("uint.ktx", TARGET_2D, FORMAT_RGBA8_UINT_PACK8, {4, 4, 1}, 1), GL_LINEAR, TARGET_INVALID,
+         "Failed to create texture: ", "integer format FORMAT_RGBA8_UINT_PACK8 with a linear filter"},
+        {file("pvrtc.ktx", TARGET_2D, FORMAT_RGBA_PVRTC1_8X8_UNORM_BLOCK32, {8, 8, 1}, 1), GL_LINEAR, TARGET_INVALID,
+         "Failed to create texture: ", "OpenGL refused the texture (error 0x500)"},
+        {file("flat.ktx", TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, {4, 4, 1}, 1), GL_LINEAR, TARGET_CUBE,
+         "Failed to load texture: ", "holds a TARGET_2D texture, not a TARGET_CUBE"},
+        {file("cube.ktx", TARGET_CUBE, FORMAT_RGBA8_UNORM_PACK8, {4, 4, 1}, 6), GL_LINEAR, TARGET_2D,
+         "Failed to load texture: ", "holds a TARGET_CUBE texture, not a TARGET_2D"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        Texture texture;
+        {
+            NameRecorder<&glad_glGenTextures> names;
+            EXPECT_FALSE(texture.loadFromFile(c.path.c_str(), false, c.minFilter, GL_LINEAR, 0.0f, false, c.required));
+        }
+        EXPECT_EQ(log.entries(), std::vector<std::string>{c.message + (" " + c.path)});
+        EXPECT_EQ(texture.loadError, c.reason);
+        EXPECT_EQ(texture.id, 0u);
+        for (GLuint name : NameRecorder<&glad_glGenTextures>::names())
+            EXPECT_FALSE(glIsTexture(name)) << name;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // With a nearest filter an integer texture is complete and loads.
+    Texture integer;
+    EXPECT_TRUE(integer.loadFromFile(cases[1].path.c_str(), false, GL_NEAREST, GL_NEAREST, 0.0f, false));
 }
 
 TEST_F(TextureTest, FilesOfTwoGibibytesOrMoreAreRefusedUnread)
