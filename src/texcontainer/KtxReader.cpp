@@ -70,29 +70,47 @@ struct LevelLayout {
     std::uint64_t imageStride = 0; // bytes from one image to the next in the file
 };
 
-LevelLayout levelLayout(const TextureData& texture, std::uint32_t level, std::uint32_t imageSizeField,
-    bool nonArrayCube)
+// Whether a level's imageSize field is one of the values writers use for its images: one image
+// (a non-array cube's face, as the KTX specification has it) or all of them, each tight, padded
+// to 4 bytes, or with its rows padded. Any other value is a header that disagrees with its format.
+bool plausibleImageSizeField(std::uint32_t field, std::uint64_t images, bool nonArrayCube, std::uint64_t image,
+    std::uint64_t paddedImage)
+{
+    for (const std::uint64_t count : {images, nonArrayCube ? std::uint64_t(1) : images}) {
+        for (const std::uint64_t one : {image, roundUp4(image), paddedImage}) {
+            if (field == count * one)
+                return true;
+        }
+    }
+    return false;
+}
+
+// False when the imageSize field fits none of the layouts.
+bool levelLayout(const TextureData& texture, std::uint32_t level, std::uint32_t imageSizeField, bool nonArrayCube,
+    LevelLayout& layout)
 {
     const Format format = texture.format();
     const Extent e = texture.extent(level);
     const Extent block = blockExtent(format);
     const std::uint64_t image = texture.imageSize(level);
-    LevelLayout layout;
     layout.rowBytes = (std::uint64_t(e.x) + block.x - 1) / block.x * blockSize(format);
     layout.rows = image / layout.rowBytes;
     layout.imageStride = roundUp4(image);
-    if (isCompressed(format) || layout.rowBytes % 4 == 0)
-        return layout;
     // Both products are bounded by the storage size, which allocateTexture checked against the file.
     const std::uint64_t images = std::uint64_t(texture.layers()) * texture.faces();
-    const std::uint64_t paddedImage = layout.rows * roundUp4(layout.rowBytes);
+    const bool tightRows = isCompressed(format) || layout.rowBytes % 4 == 0;
+    const std::uint64_t paddedImage = tightRows ? image : layout.rows * roundUp4(layout.rowBytes);
+    if (!plausibleImageSizeField(imageSizeField, images, nonArrayCube, image, paddedImage))
+        return false;
+    if (tightRows)
+        return true;
     const std::uint64_t specField = (nonArrayCube ? 1 : images) * paddedImage;
     const std::uint64_t ourField = images * layout.imageStride;
     if (imageSizeField == specField && specField != ourField) {
         layout.paddedRows = true;
         layout.imageStride = paddedImage;
     }
-    return layout;
+    return true;
 }
 
 } // namespace
@@ -157,7 +175,13 @@ bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::
             error = "truncated KTX data: missing imageSize of level " + std::to_string(level);
             return false;
         }
-        const LevelLayout layout = levelLayout(out, level, field(offset), nonArrayCube);
+        LevelLayout layout;
+        if (!levelLayout(out, level, field(offset), nonArrayCube, layout)) {
+            out = TextureData();
+            error = "KTX imageSize " + std::to_string(field(offset)) + " of level " + std::to_string(level)
+                + " does not match its format and extent";
+            return false;
+        }
         offset += 4;
         for (std::uint32_t layer = 0; layer < out.layers(); ++layer) {
             for (std::uint32_t face = 0; face < out.faces(); ++face) {

@@ -56,6 +56,10 @@ TEST(BadInput, TruncationReasonsNameThePart)
     Bytes kv = ktx;
     set32(kv, 60, 0xFFFFFFF0);
     expectRefused(kv, "key/value", "ktx key/value size");
+    // 1 MiB claimed where the 64 bytes of a 4 x 4 RGBA8 image follow.
+    Bytes claim = ktx;
+    set32(claim, 64, 1u << 20);
+    expectRefused(claim, "KTX imageSize 1048576 of level 0 does not match its format and extent", "ktx imageSize");
 }
 
 TEST(BadInput, SizesOverflowing32BitsAreRefused)
