@@ -51,24 +51,11 @@ bool readKmg(const std::uint8_t* data, std::size_t size, TextureData& out, std::
     stored.faces = field(60);
     const std::uint32_t baseLevel = field(68);
     const std::uint32_t maxLevel = field(72);
-    if (const char* problem = TextureData::shapeProblem(stored.target, stored.format, stored.extent,
-            stored.layers, stored.faces, stored.levels)) {
-        error = problem;
+    const std::uint64_t storedBytes = checkedStorageSize(stored, size - kKmgHeaderEnd, error);
+    if (storedBytes == 0)
         return false;
-    }
     if (baseLevel > maxLevel || maxLevel >= stored.levels) {
         error = "KMG level range outside the stored levels";
-        return false;
-    }
-    const std::uint64_t storedBytes = TextureData::storageSize(
-        stored.target, stored.format, stored.extent, stored.layers, stored.faces, stored.levels);
-    if (storedBytes == 0) {
-        error = "texture size overflows";
-        return false;
-    }
-    if (storedBytes > size - kKmgHeaderEnd) {
-        error = "truncated texel data: needs " + std::to_string(storedBytes) + " bytes, has "
-            + std::to_string(size - kKmgHeaderEnd);
         return false;
     }
 

@@ -23,8 +23,12 @@ struct Shape {
     std::uint32_t levels = 1;
 };
 
-// Validates the shape a header describes and allocates its storage uninitialised, but only when
-// all of its bytes fit in `available`, so no allocation is ever larger than the input.
+// Validates the shape a header describes and returns the bytes of its storage when they fit in
+// `available`; 0, with the reason in `error`, otherwise.
+std::uint64_t checkedStorageSize(const Shape& shape, std::uint64_t available, std::string& error);
+
+// Validates the shape (as checkedStorageSize) and allocates its storage uninitialised, so no
+// allocation is ever larger than the input.
 bool allocateTexture(const Shape& shape, std::uint64_t available, TextureData& out, std::string& error);
 
 } // namespace texcontainer::detail
