@@ -1,22 +1,15 @@
 #version 410 core
-// Cube-face capture: the unit cube around the eye; the fragment stage gets the direction and,
-// when asked, the environment's spherical-harmonics coefficients. They are the same for every
-// fragment, so the 36 vertices of a face compute them instead of the thousands of fragments.
-// With "fullScreen" set it draws one clockwise triangle over the viewport instead (the eye-inside
+// Cube-face capture: the unit cube around the eye; the fragment stage gets the direction. With
+// "fullScreen" set it draws one clockwise triangle over the viewport instead (the eye-inside
 // captures cull front faces), for passes whose fragments find their direction themselves.
-
-#include "include/sh.glsl"
 
 layout(location = 0) in vec3 position;
 
 uniform mat4 projection;
 uniform mat4 view;
-uniform samplerCube environmentMap;
-uniform bool projectEnvironment;
 uniform bool fullScreen;
 
 out vec3 localPos;
-flat out vec3 shCoefficients[9];
 
 void main()
 {
@@ -26,5 +19,4 @@ void main()
         vec2 corner = vec2(gl_VertexID & 2, (gl_VertexID << 1) & 2);
         gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
     }
-    projectSh(environmentMap, projectEnvironment, shCoefficients);
 }

@@ -1,16 +1,21 @@
 #version 410 core
 // Irradiance cube map: the cosine-weighted mean radiance around each direction, so a constant
-// environment of radiance L gives L. Evaluated from the environment's order-2 spherical harmonics,
-// which the vertex stage projects.
+// environment of radiance L gives L. Magnified from the cosine lobe the wide-lobe step of the
+// prefilter summed into its partial atlases (prefilter.frag), which prefilterMap's level 4 holds too.
 
-#include "include/sh.glsl"
+#include "include/skylight_layout.glsl"
+#include "include/cubeface.glsl"
 
 in vec3 localPos;
-flat in vec3 shCoefficients[9];
+
+uniform sampler2D atlas;
+uniform int atlasFaceSize;
 
 out vec4 fragColor;
 
 void main()
 {
-    fragColor = vec4(shCosineMean(shCoefficients, normalize(localPos)), 1.0);
+    vec3 cosine = magnifyAtlas(atlas, atlasFaceSize, WIDE_COPIES, localPos, gl_FragCoord.xy,
+                               float(IRRADIANCE_SIZE));
+    fragColor = vec4(cosine, 1.0);
 }

@@ -1,135 +1,166 @@
 #version 410 core
 // Prefiltered specular cube map: level L holds the split-sum GGX lobe of roughness L / 4 around
 // each direction (n = v = R); level 0 is the environment itself, level 4 (alpha = 1, where the
-// GGX weight is the cosine weight) the cosine lobe.
+// GGX weight is the cosine weight) the cosine lobe, which is also the irradiance.
 //
 // SkyLight draws the levels in steps, each naming its "method" and binding its source:
 //  - mirror: level 0, one read of the environment;
 //  - lobe: level 1's lobe from the environment, into the atlas at level 3's size (the lobe is
 //    smooth over many of level 1's texels);
 //  - magnify: level 1, a bilinear read of the atlas;
-//  - kernel: levels 2 and 3 into the atlas, from the level before through a narrower GGX kernel
-//    (level 2 reads the box mips of level 1, level 3 reads level 2). A small, very bright sun is
-//    a point that the environment's box mips can only place to within a texel; after level 1 it
-//    is a smooth spot of several texels, which few taps read without error;
-//  - copy: levels 2 and 3 from the atlas, texel for texel;
-//  - cosine: level 4 from the environment's spherical harmonics, which the vertex stage projects.
+//  - kernel: level 2 into the atlas, from the box mips of level 1 through a narrower GGX kernel.
+//    A small, very bright sun is a point that the environment's box mips can only place to within
+//    a texel; after level 1 it is a smooth spot of several texels, which few taps read without error;
+//  - copy: level 2 from the atlas, texel for texel;
+//  - gather: the light list, GATHER_SIZE^2 texels a face, each the environment's light over its
+//    part of the sphere (radiance times solid angle, exact per source texel) and where that light
+//    comes from (its brightness-weighted mean direction);
+//  - wide: levels 3 and 4 (and so the irradiance) by summing the whole light list, each entry at
+//    its own direction, so a sun of any size lands where it is; into two partial atlases (output 0
+//    level 3's lobe, output 1 the cosine lobe), WIDE_COPIES of them side by side, each summing every
+//    WIDE_COPIES-th entry: a draw gets one thread per 64 x 64 tile, and one small atlas has few;
+//  - wide magnify: levels 3 and 4 from the partial atlases, summed and normalised.
 //
 // The atlas is a 2D target holding the six faces side by side (3 x 2 blocks, each with a
-// one-texel border of directions just past the face). A draw runs on one thread per 64 x 64 tile
-// on llvmpipe, so six separate 128^2 faces use 4 threads each and 64^2 faces one; the atlas gives
-// the expensive steps all threads in one draw.
+// one-texel border of directions just past the face; include/cubeface.glsl). A draw runs on one
+// thread per 64 x 64 tile on llvmpipe, so six separate 128^2 faces use 4 threads each and 64^2
+// faces one; the atlas gives the expensive steps all threads in one draw.
 //
 // One code path for all methods, which differ only in loop counts: uniform, and nearly free when
-// zero. The counts come from per-level tables, never constants: a loop whose bound the compiler
-// knows gets unrolled, and the unrolled taps then run, masked off, for every method (on llvmpipe
-// that tripled the cost of the mirror level).
+// zero. The counts come from per-level tables or uniforms, never constants: a loop whose bound
+// the compiler knows gets unrolled, and the unrolled taps then run, masked off, for every method
+// (on llvmpipe that tripled the cost of the mirror level).
 
+#include "include/skylight_layout.glsl"
+#include "include/cubeface.glsl"
 #include "include/sampling.glsl"
-#include "include/sh.glsl"
 
 in vec3 localPos;
-flat in vec3 shCoefficients[9];
 
 uniform samplerCube environmentMap; // the step's source
 uniform sampler2D atlas;
+uniform sampler2D lightEnergy;    // light list: radiance times solid angle (rgb), solid angle (a)
+uniform sampler2D lightDirection; // light list: mean direction of the light
 uniform int atlasFaceSize;
+uniform int atlasCopies;
 uniform float roughness;
 uniform int method;
+// Of the wide magnification: 1 / the integral of the lobe's weight.
+uniform float lobeNormalizer;
+// Of the light list: the environment level it reads; the light list's rows the wide lobes sum
+// (GATHER_SIZE for that step, else 0).
+uniform float sourceLevel;
+uniform int lightListRows;
 
-out vec4 fragColor;
-
-const int kMirror = 0;
-const int kLobe = 1;
-const int kMagnify = 2;
-const int kKernel = 3;
-const int kCopy = 4;
-const int kCosine = 5;
-
-const int kAtlasBorder = 1;
-
-// Face size of prefilterMap's level 0.
-const float kBaseSize = 512.0;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 cosineColor;
 
 // Level 1's lobe: taps and a lod bias (reading a little coarser than the cells keeps a small,
 // very bright sun from showing as a brighter spot than its true lobe).
 const int kLobeTaps[5] = int[5](0, 144, 0, 0, 0);
 const float kLobeLodBias = 0.5;
 
-// Levels 2 and 3: taps, and the alpha of the kernel that takes the level before to this one.
-// GGX lobes do not compose exactly (the tails add like alphas, the cores like their squares);
-// these alphas, 1.1 and 1.056 times the difference of the two levels' alphas, are fitted against
-// the full convolution of a small sun, of a sharp horizon and of the scene's two skies.
-const int kKernelTaps[5] = int[5](0, 0, 80, 24, 0);
-const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.33, 0.0);
+// Level 2: taps, and the alpha of the kernel that takes level 1 to it. GGX lobes do not compose
+// exactly (the tails add like alphas, the cores like their squares); this alpha, 1.1 times the
+// difference of the two levels' alphas, is fitted against the full convolution of small suns, a
+// sharp horizon and the scene's two skies.
+const int kKernelTaps[5] = int[5](0, 0, 80, 0, 0);
+const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.0, 0.0);
 
-// Block of each face in the atlas, in blocks. (Integer division is slow on a software rasteriser.)
-const vec2 kAtlasBlocks[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(2.0, 0.0), vec2(0.0, 1.0),
-                                     vec2(1.0, 1.0), vec2(2.0, 1.0));
-
-float atlasBlock()
+// The light over one light-list texel: `children` x `children` texels of the environment's level
+// `level`, each at its centre with its exact solid angle.
+void gatherLight(vec2 fragCoord, int children, float level)
 {
-    return float(atlasFaceSize + 2 * kAtlasBorder);
+    vec2 cell = floor(fragCoord);
+    float faceIndex = floor(cell.x / float(GATHER_SIZE));
+    int face = int(faceIndex);
+    vec2 corner = vec2(cell.x - faceIndex * float(GATHER_SIZE), cell.y) / float(GATHER_SIZE) * 2.0 - 1.0;
+    float step = 2.0 / float(GATHER_SIZE * children);
+    vec3 energy = vec3(0.0);
+    float solidAngle = 0.0;
+    vec3 towards = vec3(0.0);
+    for (int b = 0; b < children; ++b) {
+        float t0 = corner.y + float(b) * step;
+        for (int a = 0; a < children; ++a) {
+            float s0 = corner.x + float(a) * step;
+            float omega = faceArea(s0, t0, s0 + step, t0 + step);
+            vec3 d = normalize(cubeFaceDirection(face, s0 + 0.5 * step, t0 + 0.5 * step));
+            vec3 radiance = textureLod(environmentMap, d, level).rgb;
+            energy += radiance * omega;
+            solidAngle += omega;
+            // Brightness-weighted; the small constant places a black cell at its centre.
+            towards += d * (omega * (dot(radiance, vec3(0.2126, 0.7152, 0.0722)) + 1e-6));
+        }
+    }
+    fragColor = vec4(energy, solidAngle);
+    cosineColor = vec4(normalize(towards), 0.0);
 }
 
-// Lower-left corner of face texel (0, 0) in the atlas.
-vec2 atlasOrigin(int face)
+// Levels 3's and 4's lobes at n from every `copies`-th light-list entry from `first`.
+void sumWideLobes(vec3 n, int rows, int first, int copies)
 {
-    return kAtlasBlocks[face] * atlasBlock() + float(kAtlasBorder);
-}
-
-// Direction of an atlas fragment; border texels lie just past their face's edges.
-vec3 atlasDirection(vec2 fragCoord)
-{
-    vec2 block = floor(fragCoord / atlasBlock());
-    int face = int(block.x + 3.0 * block.y);
-    vec2 st = (fragCoord - atlasOrigin(face)) / float(atlasFaceSize) * 2.0 - 1.0;
-    return normalize(cubeFaceDirection(face, st.x, st.y));
-}
-
-// Cube-map face whose texels a direction falls in.
-int majorFace(vec3 d)
-{
-    vec3 a = abs(d);
-    if (a.x >= a.y && a.x >= a.z)
-        return d.x > 0.0 ? 0 : 1;
-    if (a.y >= a.z)
-        return d.y > 0.0 ? 2 : 3;
-    return d.z > 0.0 ? 4 : 5;
+    float alpha = 0.75 * 0.75;
+    float a2 = alpha * alpha;
+    vec3 lobe = vec3(0.0), cosine = vec3(0.0);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = first; x < 6 * GATHER_SIZE; x += copies) {
+            vec3 energy = texelFetch(lightEnergy, ivec2(x, y), 0).rgb;
+            vec3 l = texelFetch(lightDirection, ivec2(x, y), 0).xyz;
+            float NoL = max(dot(n, l), 0.0);
+            float cos2 = 0.5 + 0.5 * NoL;
+            float den = cos2 * (a2 - 1.0) + 1.0;
+            lobe += energy * (a2 / (kPi * den * den) * NoL);
+            cosine += energy * NoL;
+        }
+    }
+    fragColor = vec4(lobe, 1.0);
+    cosineColor = vec4(cosine * (1.0 / kPi), 1.0);
 }
 
 void main()
 {
     int level = clamp(int(roughness * 4.0 + 0.5), 0, 4);
-    bool intoAtlas = method == kLobe || method == kKernel;
-    vec3 n = intoAtlas ? atlasDirection(gl_FragCoord.xy) : normalize(localPos);
+    bool intoAtlas = method == PREFILTER_LOBE || method == PREFILTER_KERNEL || method == PREFILTER_WIDE;
+    vec2 atlasPosition = gl_FragCoord.xy;
+    int copy = 0;
+    if (method == PREFILTER_WIDE) {
+        vec2 copySize = vec2(3.0, 2.0) * atlasBlock(atlasFaceSize);
+        vec2 which = floor(gl_FragCoord.xy / copySize);
+        copy = int(which.x + 2.0 * which.y);
+        atlasPosition -= which * copySize;
+    }
+    vec3 n = intoAtlas ? atlasDirection(atlasPosition, atlasFaceSize) : normalize(localPos);
 
     // The environment level whose texel matches level 0's.
     float faceSize = float(textureSize(environmentMap, 0).x);
-    vec3 mirror = textureLod(environmentMap, n, max(log2(faceSize / kBaseSize), 0.0)).rgb;
-    vec3 lobe = fibonacciGgxLobe(environmentMap, n, roughness * roughness, method == kLobe ? kLobeTaps[level] : 0,
-                                 kLobeLodBias);
+    vec3 mirror = textureLod(environmentMap, n, max(log2(faceSize / float(PREFILTER_BASE_SIZE)), 0.0)).rgb;
+    vec3 lobe = fibonacciGgxLobe(environmentMap, n, roughness * roughness,
+                                 method == PREFILTER_LOBE ? kLobeTaps[level] : 0, kLobeLodBias);
     vec3 kernel = fibonacciGgxLobe(environmentMap, n, kKernelAlpha[level],
-                                   method == kKernel ? kKernelTaps[level] : 0, 0.0);
+                                   method == PREFILTER_KERNEL ? kKernelTaps[level] : 0, 0.0);
     vec3 fromAtlas = vec3(0.0);
-    int atlasReads = (method == kMagnify || method == kCopy) ? 1 : 0;
+    int atlasReads = (method == PREFILTER_MAGNIFY || method == PREFILTER_COPY || method == PREFILTER_WIDE_MAGNIFY) ? 1 : 0;
+    float targetSize = float(PREFILTER_BASE_SIZE) / exp2(float(level));
     for (int k = 0; k < atlasReads; ++k) {
-        vec2 origin = atlasOrigin(majorFace(localPos));
-        float targetSize = kBaseSize / exp2(float(level));
-        vec2 magnified = (origin + gl_FragCoord.xy * (float(atlasFaceSize) / targetSize)) / vec2(textureSize(atlas, 0));
-        fromAtlas = method == kCopy ? texelFetch(atlas, ivec2(origin + gl_FragCoord.xy), 0).rgb
-                                    : textureLod(atlas, magnified, 0.0).rgb;
+        vec2 origin = atlasOrigin(majorFace(localPos), atlasFaceSize);
+        fromAtlas = method == PREFILTER_COPY ? texelFetch(atlas, ivec2(origin + gl_FragCoord.xy), 0).rgb
+                                             : magnifyAtlas(atlas, atlasFaceSize, atlasCopies, localPos, gl_FragCoord.xy,
+                                                            targetSize) * lobeNormalizer;
     }
-    vec3 cosine = shCosineMean(shCoefficients, n);
 
-    vec3 color = mirror;
-    if (method == kLobe)
-        color = lobe;
-    else if (method == kKernel)
-        color = kernel;
-    else if (method == kMagnify || method == kCopy)
-        color = fromAtlas;
-    else if (method == kCosine)
-        color = cosine;
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(mirror, 1.0);
+    cosineColor = vec4(0.0);
+    if (method == PREFILTER_LOBE)
+        fragColor = vec4(lobe, 1.0);
+    else if (method == PREFILTER_KERNEL)
+        fragColor = vec4(kernel, 1.0);
+    else if (method == PREFILTER_MAGNIFY || method == PREFILTER_COPY || method == PREFILTER_WIDE_MAGNIFY)
+        fragColor = vec4(fromAtlas, 1.0);
+    // The light list and the wide lobes write both outputs; their loops run for their own method only.
+    if (method == PREFILTER_GATHER) {
+        int children = max(1, (textureSize(environmentMap, 0).x >> int(sourceLevel)) / GATHER_SIZE);
+        gatherLight(gl_FragCoord.xy, children, sourceLevel);
+    }
+    if (method == PREFILTER_WIDE)
+        sumWideLobes(n, lightListRows, copy, atlasCopies);
 }

@@ -13,23 +13,55 @@
 
 namespace {
 
-constexpr GLsizei kPrefilterSize = 512;
-constexpr GLsizei kIrradianceSize = 128;
-constexpr GLsizei kBrdfSize = 512;
-constexpr int kPrefilterMipLevels = 6;
-// The prefilter's atlas: the six faces of one level side by side, 3 x 2 blocks, each with a
-// border of one texel (prefilter.frag's kAtlasBorder) so that magnifying it needs no neighbour.
-constexpr GLsizei kAtlasBorder = 1;
-constexpr GLsizei kAtlasFaceSize = kPrefilterSize >> 2; // the largest face it holds
-// Level 1's lobe is drawn at level 3's size and magnified (its texels 1.4 degrees, its narrowest
-// spot about 9).
-constexpr GLsizei kLevel1AtlasFaceSize = kPrefilterSize >> 3;
+// Level 1's lobe is drawn into the atlas at level 3's size and magnified (its texels 1.4 degrees,
+// its narrowest spot about 9); level 2's kernel at level 2's own.
+constexpr int kLevel1AtlasFaceSize = SkyLight::kPrefilterSize >> 3;
+constexpr int kLevel2FaceSize = SkyLight::kPrefilterSize >> 2;
+// The atlas holds the largest face drawn into it.
+constexpr int kAtlasBlock = kLevel2FaceSize + 2 * SkyLight::kAtlasBorder;
+constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
+// The light list, its faces side by side.
+constexpr int kLightListWidth = 6 * SkyLight::kGatherSize;
+// The light list reads the environment level nearest this face size.
+constexpr int kGatherSourceSize = 128;
+constexpr double kPi = 3.14159265358979323846;
 
 void clampCubeMapEdges()
 {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+// A 2D float target of the precompute, bilinear and clamped, bound to the active unit.
+TextureName scratchTexture(GLenum format, int width, int height)
+{
+    TextureName texture = TextureName::generate();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, format, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+// The integral of the split-sum GGX weight D(h) n.l over the sphere for n = v, by Simpson's rule
+// in x = cos^2 of the half vector (l leaves the hemisphere at x = 1/2): 4 a2 times the integral
+// of (2x - 1) / (x (a2 - 1) + 1)^2 from 1/2 to 1.
+double ggxWeightIntegral(double alpha)
+{
+    const double a2 = alpha * alpha;
+    const int steps = 512;
+    const double h = 0.5 / steps;
+    double sum = 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double x = 0.5 + k * h;
+        const double den = x * (a2 - 1) + 1;
+        const double f = (2 * x - 1) / (den * den);
+        sum += f * (k == 0 || k == steps ? 1 : k % 2 ? 4 : 2);
+    }
+    return 4 * a2 * sum * h / 3;
 }
 
 } // namespace
@@ -41,7 +73,7 @@ bool SkyLight::create(const Texture &environment, std::uint32_t vao)
     fullscreenVao = vao;
 
     // Each createDynamic leaves its texture bound, so the wrap modes go straight to it.
-    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, kPrefilterMipLevels, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
+    if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, kPrefilterLevels, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
                                     texcontainer::TARGET_CUBE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0.0f, true))
         return false;
     clampCubeMapEdges();
@@ -94,22 +126,37 @@ std::array<SkyLight::Matrix, 6> SkyLight::captureViews()
             columns(glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0)))};
 }
 
+SkyLight::SavedState::SavedState()
+{
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+}
+
+SkyLight::SavedState::~SavedState()
+{
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    glUseProgram(GLuint(program));
+    glBindVertexArray(GLuint(vertexArray));
+    glCullFace(GLenum(cullFace));
+    glDepthFunc(GLenum(depthFunc));
+}
+
 void SkyLight::beginCapture()
 {
     // Frames queued before, which read the maps this run rewrites, complete first.
     glFinish();
-
-    glGetIntegerv(GL_VIEWPORT, m_savedViewport.data());
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_savedDrawFbo);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_savedReadFbo);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &m_savedProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_savedVao);
-    glGetIntegerv(GL_CULL_FACE_MODE, &m_savedCullFace);
-    glGetIntegerv(GL_DEPTH_FUNC, &m_savedDepthFunc);
+    m_savedState.emplace();
 
     // Colour attachment 0 changes with every draw; the depth renderbuffer follows its size.
-    glGenFramebuffers(1, &m_captureFbo);
-    glGenRenderbuffers(1, &m_captureRbo);
+    m_captureFbo = FramebufferName::generate();
+    m_captureRbo = RenderbufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
     glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kPrefilterSize, kPrefilterSize);
@@ -119,19 +166,17 @@ void SkyLight::beginCapture()
     // The renderer's environment maps carry anisotropic filtering for the sky box; the captures
     // choose their mip levels themselves, gain nothing from it, and llvmpipe's anisotropic path
     // costs them several times over.
-    m_captureSampler = createCaptureSampler();
+    m_captureSampler = SamplerName(createCaptureSampler());
     glBindSampler(0, m_captureSampler);
 
-    // Unit 1 is where the prefilter reads the atlas.
-    const GLsizei block = kAtlasFaceSize + 2 * kAtlasBorder;
+    // Made on unit 1, where the steps read the atlases. Sums of a sun's light need float range.
     glActiveTexture(GL_TEXTURE1);
-    glGenTextures(1, &m_captureAtlas);
-    glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA16F, 3 * block, 2 * block);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_captureAtlas = scratchTexture(GL_RGBA16F, 3 * kAtlasBlock, 2 * kAtlasBlock);
+    m_lightEnergy = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
+    m_lightDirection = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
+    m_wideLobe = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+    m_wideCosine = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
 
     m_projection = captureProjection();
@@ -164,23 +209,48 @@ void SkyLight::drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &vie
 
 void SkyLight::renderIrradiance(const Texture &environment)
 {
-    glUseProgram(irradianceShader.program);
-    irradianceShader.setInt("environmentMap", 0);
-    irradianceShader.setInt("projectEnvironment", 1);
-    irradianceShader.setMat4("projection", m_projection.data());
-
     glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
-
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
-
     // The eye sits inside the cube, so its inner (back) faces are the ones to draw.
-    glViewport(0, 0, kIrradianceSize, kIrradianceSize);
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
 
+    // The light list, then the wide lobes from it: levels 3 and 4 and the irradiance.
+    glUseProgram(prefilterShader.program);
+    prefilterShader.setInt("environmentMap", 0);
+    prefilterShader.setInt("atlas", 1);
+    prefilterShader.setInt("lightEnergy", 2);
+    prefilterShader.setInt("lightDirection", 3);
+    prefilterShader.setMat4("projection", m_projection.data());
+    GLint faceSize = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &faceSize);
+    const float sourceLevel = float(std::max(0, int(std::lround(std::log2(double(faceSize) / kGatherSourceSize)))));
+    prefilterShader.setFloat("sourceLevel", sourceLevel);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {m_lightEnergy, m_lightDirection},
+                        kLightListWidth, kGatherSize);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_lightEnergy);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, m_lightDirection);
+    prefilterShader.setInt("lightListRows", kGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
+                        {m_wideLobe, m_wideCosine}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+    prefilterShader.setInt("lightListRows", 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glUseProgram(irradianceShader.program);
+    irradianceShader.setInt("atlas", 1);
+    irradianceShader.setInt("atlasFaceSize", kWideFaceSize);
+    irradianceShader.setMat4("projection", m_projection.data());
+    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
+    glViewport(0, 0, kIrradianceSize, kIrradianceSize);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_wideCosine);
+    glActiveTexture(GL_TEXTURE0);
     drawCaptureFaces(irradianceShader, m_views, irradianceMap.id, 0);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -197,61 +267,76 @@ void SkyLight::renderPrefilter(const Texture &environment)
 
     // Cull face and depth function stay as the irradiance pass set them. No step samples the
     // level or the atlas it draws into.
-    drawPrefilterFaces(environment.id, PrefilterMethod::Mirror, 0, 0);
+    drawPrefilterFaces({PrefilterMethod::Mirror, 0}, environment.id, 0, 0);
     // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified.
-    drawPrefilterAtlas(environment.id, PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize);
-    drawPrefilterFaces(environment.id, PrefilterMethod::Magnify, 1, 1);
+    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, environment.id, {m_captureAtlas, 0},
+                        3 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder), 2 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder));
+    drawPrefilterFaces({PrefilterMethod::Magnify, 1, kLevel1AtlasFaceSize}, environment.id, m_captureAtlas, 1);
     // Level 1's box mips in levels 2 to 5, which the next steps overwrite; level 2 reads 3 to 5.
-    samplePrefilterLevels(1, kPrefilterMipLevels - 1);
+    samplePrefilterLevels(1, kPrefilterLevels - 1);
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    samplePrefilterLevels(3, kPrefilterMipLevels - 1);
-    drawPrefilterAtlas(prefilterMap.id, PrefilterMethod::Kernel, 2, kPrefilterSize >> 2);
-    drawPrefilterFaces(prefilterMap.id, PrefilterMethod::Copy, 2, 2);
-    samplePrefilterLevels(2, 2);
-    drawPrefilterAtlas(prefilterMap.id, PrefilterMethod::Kernel, 3, kPrefilterSize >> 3);
-    drawPrefilterFaces(prefilterMap.id, PrefilterMethod::Copy, 3, 3);
-    drawPrefilterFaces(environment.id, PrefilterMethod::Cosine, 4, 4);
+    samplePrefilterLevels(3, kPrefilterLevels - 1);
+    drawPrefilterTarget({PrefilterMethod::Kernel, 2, kLevel2FaceSize}, prefilterMap.id, {m_captureAtlas, 0},
+                        3 * kAtlasBlock, 2 * kAtlasBlock);
+    drawPrefilterFaces({PrefilterMethod::Copy, 2, kLevel2FaceSize}, prefilterMap.id, m_captureAtlas, 2);
     // Every level sampled again, as the sky light reads them.
-    samplePrefilterLevels(0, kPrefilterMipLevels - 1);
+    samplePrefilterLevels(0, kPrefilterLevels - 1);
+    // Levels 3 and 4 from the wide lobes' partial atlases.
+    const float lobeNormalizer = float(1.0 / ggxWeightIntegral(0.75 * 0.75));
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies, lobeNormalizer}, environment.id,
+                       m_wideLobe, 3);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 4, kWideFaceSize, kWideCopies}, environment.id, m_wideCosine, 4);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
 }
 
-void SkyLight::setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize, int width, int height)
+void SkyLight::setPrefilterStep(const PrefilterStep &step, int width, int height)
 {
     glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glViewport(0, 0, width, height);
-    const bool intoAtlas = method == PrefilterMethod::Lobe || method == PrefilterMethod::Kernel;
-    prefilterShader.setInt("fullScreen", intoAtlas);
-    prefilterShader.setFloat("roughness", float(lobeLevel) * 0.25f);
-    prefilterShader.setInt("method", int(method));
-    prefilterShader.setInt("atlasFaceSize", atlasFaceSize);
-    prefilterShader.setInt("projectEnvironment", method == PrefilterMethod::Cosine);
+    const PrefilterMethod m = step.method;
+    const bool fullScreen = m == PrefilterMethod::Lobe || m == PrefilterMethod::Kernel || m == PrefilterMethod::Gather
+        || m == PrefilterMethod::Wide;
+    prefilterShader.setInt("fullScreen", fullScreen);
+    prefilterShader.setFloat("roughness", float(step.lobeLevel) * 0.25f);
+    prefilterShader.setInt("method", int(m));
+    prefilterShader.setInt("atlasFaceSize", step.atlasFaceSize);
+    prefilterShader.setInt("atlasCopies", step.atlasCopies);
+    prefilterShader.setFloat("lobeNormalizer", step.normalizer);
 }
 
-void SkyLight::drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, int lobeLevel, int targetLevel)
+void SkyLight::drawPrefilterFaces(const PrefilterStep &step, std::uint32_t source, std::uint32_t atlas, int targetLevel)
 {
-    const GLsizei size = kPrefilterSize >> targetLevel;
-    setPrefilterStep(method, lobeLevel, method == PrefilterMethod::Magnify ? kLevel1AtlasFaceSize : size, size, size);
+    const int size = kPrefilterSize >> targetLevel;
+    setPrefilterStep(step, size, size);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_captureAtlas);
+    glBindTexture(GL_TEXTURE_2D, atlas);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
     drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, targetLevel);
 }
 
-void SkyLight::drawPrefilterAtlas(std::uint32_t source, PrefilterMethod method, int lobeLevel, int faceSize)
+void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source,
+                                   std::array<std::uint32_t, 2> outputs, int width, int height)
 {
-    const GLsizei block = faceSize + 2 * kAtlasBorder;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_captureAtlas, 0);
-    setPrefilterStep(method, lobeLevel, faceSize, 3 * block, 2 * block);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputs[0], 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, outputs[1], 0);
+    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(outputs[1] ? 2 : 1, both);
+    setPrefilterStep(step, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    // The face draws write one output.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+    glDrawBuffers(1, both);
 }
 
 void SkyLight::samplePrefilterLevels(int base, int max)
@@ -291,23 +376,14 @@ void SkyLight::endCapture()
     skyLightShader.setInt("prefilterCubemap", 5);
     skyLightShader.setInt("irradianceCubemap", 6);
 
-    glViewport(m_savedViewport[0], m_savedViewport[1], m_savedViewport[2], m_savedViewport[3]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(m_savedDrawFbo));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(m_savedReadFbo));
-    glUseProgram(GLuint(m_savedProgram));
-    glBindVertexArray(GLuint(m_savedVao));
-    glCullFace(GLenum(m_savedCullFace));
-    glDepthFunc(GLenum(m_savedDepthFunc));
-
+    m_savedState.reset();
     glBindSampler(0, 0);
-    glDeleteSamplers(1, &m_captureSampler);
-    m_captureSampler = 0;
-    glDeleteTextures(1, &m_captureAtlas);
-    m_captureAtlas = 0;
-    glDeleteFramebuffers(1, &m_captureFbo);
-    glDeleteRenderbuffers(1, &m_captureRbo);
-    m_captureFbo = 0;
-    m_captureRbo = 0;
+    // The capture's names live for one run.
+    m_captureSampler.reset();
+    for (TextureName *scratch : {&m_captureAtlas, &m_lightEnergy, &m_lightDirection, &m_wideLobe, &m_wideCosine})
+        scratch->reset();
+    m_captureFbo.reset();
+    m_captureRbo.reset();
 }
 
 void SkyLight::render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj)

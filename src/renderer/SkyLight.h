@@ -1,10 +1,15 @@
 #pragma once
 
+#include "gpu/GlName.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
 
+// The numbers the precompute's shaders share with this class, as #define lines.
+#include "shaders/include/skylight_layout.glsl"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct GBuffer;
 
@@ -13,9 +18,24 @@ struct GBuffer;
 // full-screen pass that adds their light to the light buffer.
 //
 // Each precompute pass is its own call so tools can time them; they expect the state that
-// beginCapture() leaves and must run between it and endCapture().
+// beginCapture() leaves and must run between it and endCapture(), in precompute()'s order.
 class SkyLight {
 public:
+    // Face sizes and levels of the maps (docs/image-based-lighting.md).
+    static constexpr int kPrefilterSize = PREFILTER_BASE_SIZE;
+    static constexpr int kPrefilterLevels = 6;
+    // prefilterMap level L holds roughness L / 4 up to this level.
+    static constexpr int kRoughestLevel = 4;
+    static constexpr int kIrradianceSize = IRRADIANCE_SIZE;
+    static constexpr int kBrdfSize = 512;
+    // The precompute's scratch targets: the six-face atlas (each block with a border of
+    // kAtlasBorder texels), the light list of kGatherSize^2 texels a face, and the wide lobes'
+    // kWideCopies partial atlases of kWideFaceSize^2 faces.
+    static constexpr int kAtlasBorder = ATLAS_BORDER;
+    static constexpr int kGatherSize = GATHER_SIZE;
+    static constexpr int kWideCopies = WIDE_COPIES;
+    static constexpr int kWideFaceSize = kPrefilterSize >> kRoughestLevel;
+
     SkyLight() = default;
     SkyLight(const SkyLight &) = delete;
     SkyLight &operator=(const SkyLight &) = delete;
@@ -33,33 +53,35 @@ public:
     // output 0, specular to 1); the caller sets additive blending.
     void render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj);
 
-    // The precompute, step by step.
+    // The precompute, step by step. The irradiance pass also sums the wide lobes that prefilter
+    // levels 3 and 4 are made from.
     void beginCapture();
     void renderIrradiance(const Texture &environment);
     void renderPrefilter(const Texture &environment);
-    // What a prefilter step draws; the values are prefilter.frag's "method".
-    enum class PrefilterMethod { Mirror, Lobe, Magnify, Kernel, Copy, Cosine };
-    // Six faces of prefilterMap's `targetLevel` with `method` on the cube map `source`, for the
-    // lobe of level `lobeLevel`; Magnify and Copy read the atlas.
-    void drawPrefilterFaces(std::uint32_t source, PrefilterMethod method, int lobeLevel, int targetLevel);
-    // One draw of all six faces, `faceSize` texels a side, into the atlas.
-    void drawPrefilterAtlas(std::uint32_t source, PrefilterMethod method, int lobeLevel, int faceSize);
-    // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
-    void setPrefilterStep(PrefilterMethod method, int lobeLevel, int atlasFaceSize, int width, int height);
-    // Restricts prefilterMap's sampled levels (and binds it to the active unit).
-    void samplePrefilterLevels(int base, int max);
     void renderBrdfTable();
     void endCapture();
+
+    // What a prefilter step draws; the values are prefilter.frag's "method".
+    enum class PrefilterMethod {
+        Mirror = PREFILTER_MIRROR,
+        Lobe = PREFILTER_LOBE,
+        Magnify = PREFILTER_MAGNIFY,
+        Kernel = PREFILTER_KERNEL,
+        Copy = PREFILTER_COPY,
+        Gather = PREFILTER_GATHER,
+        Wide = PREFILTER_WIDE,
+        WideMagnify = PREFILTER_WIDE_MAGNIFY,
+    };
 
     // Column-major 4x4 matrices of the cube-face captures.
     using Matrix = std::array<float, 16>;
     static Matrix captureProjection();
     static std::array<Matrix, 6> captureViews();
+    // Trilinear, clamped, without anisotropy: how every capture reads the environment. The caller
+    // owns the name.
+    static std::uint32_t createCaptureSampler();
     // Draws the cube once per face of level `level` of cube map `target`, each into colour
     // attachment 0 of the bound framebuffer with the face's view set on `shader` (current).
-    // Trilinear, clamped, without anisotropy: how every capture reads the environment. The caller
-    // deletes it.
-    static std::uint32_t createCaptureSampler();
     static void drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
                                  std::int32_t level);
 
@@ -73,18 +95,48 @@ public:
     std::uint32_t fullscreenVao = 0; // the renderer's; not owned
 
 private:
+    // The state a precompute changes, saved when it starts and put back when it ends.
+    class SavedState {
+    public:
+        SavedState();
+        ~SavedState();
+        SavedState(const SavedState &) = delete;
+        SavedState &operator=(const SavedState &) = delete;
+
+    private:
+        std::array<std::int32_t, 4> viewport{};
+        std::int32_t drawFramebuffer = 0, readFramebuffer = 0, program = 0, vertexArray = 0, cullFace = 0,
+                     depthFunc = 0;
+    };
+
+    struct PrefilterStep {
+        PrefilterMethod method;
+        int lobeLevel;         // the level whose lobe it is
+        int atlasFaceSize = 0; // of the atlas it reads or draws
+        int atlasCopies = 1;   // partial atlases summed by a magnification
+        float normalizer = 1.0f;
+    };
+    // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
+    void setPrefilterStep(const PrefilterStep &step, int width, int height);
+    // Six faces of prefilterMap's `targetLevel` by `step` from the cube map `source` and the atlas
+    // `atlas` (unit 1).
+    void drawPrefilterFaces(const PrefilterStep &step, std::uint32_t source, std::uint32_t atlas, int targetLevel);
+    // One full-screen draw of a `width` x `height` target whose colour attachments are `outputs`.
+    void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 2> outputs,
+                             int width, int height);
+    // Restricts prefilterMap's sampled levels (and binds it to the active unit).
+    void samplePrefilterLevels(int base, int max);
+
     // Valid between beginCapture() and endCapture().
-    std::uint32_t m_captureFbo = 0;
-    std::uint32_t m_captureRbo = 0;
-    std::uint32_t m_captureSampler = 0;
-    std::uint32_t m_captureAtlas = 0; // 2D, see prefilter.frag
+    std::optional<SavedState> m_savedState;
+    FramebufferName m_captureFbo;
+    RenderbufferName m_captureRbo;
+    SamplerName m_captureSampler;
+    TextureName m_captureAtlas;   // 2D, levels 1 and 2 (prefilter.frag)
+    TextureName m_lightEnergy;    // 2D, the light list
+    TextureName m_lightDirection;
+    TextureName m_wideLobe;       // 2D, level 3's partial atlases
+    TextureName m_wideCosine;     // 2D, the cosine lobe's
     Matrix m_projection{};
     std::array<Matrix, 6> m_views{};
-    std::array<std::int32_t, 4> m_savedViewport{};
-    std::int32_t m_savedDrawFbo = 0;
-    std::int32_t m_savedReadFbo = 0;
-    std::int32_t m_savedProgram = 0;
-    std::int32_t m_savedVao = 0;
-    std::int32_t m_savedCullFace = 0;
-    std::int32_t m_savedDepthFunc = 0;
 };

@@ -18,7 +18,8 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-// The prefilter's atlas is the only texture a precompute makes; each run deletes its own.
+// The precompute's five scratch targets (the atlas, the light list's two, the wide lobes' two)
+// are the only textures it makes; each run deletes its own.
 TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
 {
     createWith(horizonSky(), 16, 1);
@@ -29,7 +30,7 @@ TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
     }
 
     const std::vector<GLuint> &generated = NameRecorder<&glad_glGenTextures>::names();
-    EXPECT_EQ(generated.size(), 3u);
+    EXPECT_EQ(generated.size(), 3u * 5);
     for (GLuint name : generated) {
         EXPECT_FALSE(glIsTexture(name));
     }

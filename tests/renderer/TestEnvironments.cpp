@@ -163,7 +163,10 @@ std::vector<FamilyEnvironment> environmentFamily(std::uint64_t seed)
     for (int k = 0; k < 12; ++k) {
         const Vec3 sun = k % 3 == 0 ? random.direction() : k % 3 == 1 ? nearEdge(random) : nearCorner(random);
         const double diameter = random.uniform(0.5, 5.0) * kDegree, ratio = random.logUniform(1e2, 1e5);
-        const Radiance sky = gradientSky(random);
+        // The sky dimmed where needed so that the sun stays within half-float range (65504).
+        const Radiance bright = gradientSky(random);
+        const double dim = std::min(1.0, 2e4 / ratio);
+        const Radiance sky = [=](Vec3 d) { return scaled(bright(d), dim); };
         const double cosRadius = std::cos(0.5 * diameter);
         add("sun", format("sun (%.3f, %.3f, %.3f), %.2f degrees across, %.0f x the sky", sun.x, sun.y, sun.z,
                           diameter / kDegree, ratio),

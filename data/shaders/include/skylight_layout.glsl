@@ -1,0 +1,27 @@
+// The numbers SkyLight (src/renderer/SkyLight.h) and the precompute's shaders share, written once:
+// this file is included both by the C++ and by the GLSL, so it holds #define lines only.
+#ifndef VANTOREL_SKYLIGHT_LAYOUT_GLSL
+#define VANTOREL_SKYLIGHT_LAYOUT_GLSL
+
+// Face size of prefilterMap's level 0; level L is this >> L texels wide.
+#define PREFILTER_BASE_SIZE 512
+// Texels of directions past each face edge around every face block of the atlas.
+#define ATLAS_BORDER 1
+// Faces of the light list, GATHER_SIZE x GATHER_SIZE each: the environment summed for the wide lobes.
+#define GATHER_SIZE 16
+// Face size of the irradiance map.
+#define IRRADIANCE_SIZE 128
+// Partial atlases of the wide-lobe pass (2 x 2), each summing every COPIES-th light-list texel.
+#define WIDE_COPIES 4
+
+// What a prefilter step draws: prefilter.frag's "method".
+#define PREFILTER_MIRROR 0
+#define PREFILTER_LOBE 1
+#define PREFILTER_MAGNIFY 2
+#define PREFILTER_KERNEL 3
+#define PREFILTER_COPY 4
+#define PREFILTER_GATHER 5
+#define PREFILTER_WIDE 6
+#define PREFILTER_WIDE_MAGNIFY 7
+
+#endif
