@@ -139,12 +139,6 @@ void uploadImage(const ImageRegion &r, GLint level, const GlFormat &gl, bool com
 
 } // namespace
 
-Texture::~Texture()
-{
-    if (id != 0)
-        glDeleteTextures(1, &id);
-}
-
 bool Texture::loadFromFile(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
                            float maxAnisotropy, bool generateMipmaps, Target requiredTarget)
 {
@@ -186,7 +180,7 @@ bool Texture::upload(const TextureData &texture, bool srgb, std::uint32_t minFil
     }
     clearGlErrors();
 
-    glGenTextures(1, &id);
+    id = TextureName::generate();
     glBindTexture(glTarget, id);
     glTexParameteri(glTarget, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(glTarget, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
@@ -240,8 +234,7 @@ bool Texture::upload(const TextureData &texture, bool srgb, std::uint32_t minFil
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         loadError = "OpenGL refused the texture (error 0x" + QString::number(error, 16).toStdString() + ")";
         clearGlErrors();
-        glDeleteTextures(1, &id);
-        id = 0;
+        id.reset();
         return false;
     }
     return true;
@@ -272,7 +265,7 @@ bool Texture::createDynamic(std::int32_t width, std::int32_t height, std::int32_
     this->levels = std::uint32_t(levels);
     const GLenum glTarget = translateTarget(target);
 
-    glGenTextures(1, &id);
+    id = TextureName::generate();
     glBindTexture(glTarget, id);
     glTexParameteri(glTarget, GL_TEXTURE_BASE_LEVEL, 0);
     if (levels > 1)
@@ -296,8 +289,7 @@ void Texture::resize(std::int32_t width, std::int32_t height)
     }
     // No queued command may still use the old texture.
     glFinish();
-    glDeleteTextures(1, &id);
-    id = 0;
+    id.reset();
     if (!createDynamic(width, height, std::int32_t(levels), format, target, minFilter, magFilter, 0.0f, false))
         qDebug() << "Failed to resize texture";
 }

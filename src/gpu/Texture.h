@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpu/GlName.h"
 #include "texcontainer/Format.h"
 #include "texcontainer/GlTranslator.h"
 #include "texcontainer/Target.h"
@@ -19,7 +20,6 @@ class TextureData;
 class Texture {
 public:
     Texture() = default;
-    ~Texture();
     Texture(const Texture &) = delete;
     Texture &operator=(const Texture &) = delete;
 
@@ -47,7 +47,7 @@ public:
 
     static constexpr std::uint32_t kNearest = 0x2600; // GL_NEAREST
 
-    std::uint32_t id = 0;
+    TextureName id;
     std::uint32_t minFilter = kNearest;
     std::uint32_t magFilter = kNearest;
     std::uint32_t levels = 0; // given to createDynamic; 0 for a loaded texture

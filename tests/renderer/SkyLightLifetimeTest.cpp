@@ -90,7 +90,8 @@ TEST_F(SkyLightTest, CreateStopsAtAMissingSkyLightShader)
     EXPECT_FALSE(skyLight->create(*environment, fullscreenVao));
 
     EXPECT_EQ(log.entries(), std::vector<std::string>{"Error loading shader file"});
-    for (GLuint t : {skyLight->brdfLut.id, skyLight->prefilterMap.id, skyLight->irradianceMap.id}) {
+    const GLuint maps[] = {skyLight->brdfLut.id, skyLight->prefilterMap.id, skyLight->irradianceMap.id};
+    for (GLuint t : maps) {
         EXPECT_TRUE(glIsTexture(t));
     }
     for (GLuint p : {skyLight->irradianceShader.program, skyLight->prefilterShader.program, skyLight->brdfShader.program}) {
