@@ -13,26 +13,28 @@ namespace {
 // after a streaming pass that keeps no stack of its own.
 constexpr int kMaxXmlDepth = 64;
 
-bool nestedTooDeep(const QByteArray &bytes)
+// The streaming pass over the whole text: false when it nests too deep or is not well-formed. A
+// text the streaming reader cannot follow to its end (bad encoding, say) is never handed to the
+// DOM parser, whose own reading of it might recurse past the limit unseen.
+bool streamsWithinDepth(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
-            return true;
+            return false;
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
-    // Whether the text is well-formed is the DOM parser's to say.
-    return false;
+    return !reader.hasError();
 }
 
 } // namespace
 
 bool parseXml(const QByteArray &bytes, QDomDocument &document)
 {
-    return !nestedTooDeep(bytes) && document.setContent(bytes);
+    return streamsWithinDepth(bytes) && document.setContent(bytes);
 }
 
 bool readXmlFile(const char *path, const char *openFailure, QDomDocument &document)
