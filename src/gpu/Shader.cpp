@@ -87,8 +87,14 @@ bool readStages(const Stage *stages, std::size_t count, std::string *sources)
 
 Shader::~Shader()
 {
-    if (program != 0)
-        glDeleteProgram(program);
+    if (program == 0)
+        return;
+    // A current program is only flagged for deletion and stays alive under a dead name.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (GLuint(current) == program)
+        glUseProgram(0);
+    glDeleteProgram(program);
 }
 
 bool Shader::create(const char *vertexPath, const char *fragmentPath, const char *geometryPath)

@@ -85,6 +85,23 @@ TEST_F(ShaderTest, ExpandedSourcesCompileAndLink)
     EXPECT_FALSE(glIsProgram(program));
 }
 
+// Deleting the current program only flags it: it would live on, and whoever saved and restored the
+// current program afterwards (the lighting precompute does) would hand OpenGL a dead name.
+TEST_F(ShaderTest, DestroyingTheCurrentProgramDeletesItAtOnce)
+{
+    GLuint program = 0;
+    {
+        Shader shader;
+        ASSERT_TRUE(shader.create(vertex.c_str(), fragment.c_str()));
+        program = shader.program;
+        glUseProgram(program);
+    }
+    EXPECT_FALSE(glIsProgram(program));
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+}
+
 TEST_F(ShaderTest, GeometryStageIsOptional)
 {
     CreatedShaders created;

@@ -6,6 +6,7 @@
 #include "assets/Material.h"
 #include "assets/Mesh.h"
 #include "gpu/TextureReadback.h"
+#include "support/GlContextTest.h"
 #include "texcontainer/Loader.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -407,6 +408,34 @@ TEST_F(RendererScene, ResizeRecreatesEveryTarget)
     EXPECT_LT(*std::min_element(depth.begin(), depth.end()), 1.0f);
 
     r.resize(161, 91, fbo);
+}
+
+// After a resize every pass draws into targets of the new size: the frame equals the one a renderer
+// set up at that size draws. The renderers are set up one after the other, as they share the
+// process's resource caches.
+class RendererResize : public vantorel::test::GlContextTest {};
+
+TEST_F(RendererResize, FrameAfterAResizeEqualsAFreshRenderersFrame)
+{
+    std::vector<float> fresh;
+    {
+        SceneCapture capture;
+        ASSERT_TRUE(capture.setup(120, 64));
+        capture.drawFrame();
+        fresh = readTextureFloats(capture.renderer.hdrColor, FORMAT_RGBA32_SFLOAT_PACK32);
+    }
+    SceneCapture capture;
+    ASSERT_TRUE(capture.setup(161, 91));
+    capture.drawFrame(); // every target holds a frame of the old size
+    capture.resize(120, 64);
+    capture.drawFrame();
+    const std::vector<float> resized = readTextureFloats(capture.renderer.hdrColor, FORMAT_RGBA32_SFLOAT_PACK32);
+
+    ASSERT_EQ(resized.size(), fresh.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        differing += std::fabs(resized[i] - fresh[i]) > 1e-3f * std::max(1.0f, std::fabs(fresh[i]));
+    EXPECT_EQ(differing, 0u) << "of " << fresh.size() << " channels";
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // The sky-light pass on a hand-made G-buffer, read back from the light buffer.
+#include "renderer/HandMadeGBuffer.h"
 #include "renderer/SkyLightFixture.h"
-
-#include "gpu/Fbo.h"
-#include "renderer/GBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,63 +30,17 @@ protected:
     // light buffer cleared to zero; returns diffuse and specular RGB per pixel.
     void renderSurfaces(const std::vector<SurfaceCase> &surfaces, std::vector<float> &diffuse, std::vector<float> &specular)
     {
-        const int w = int(surfaces.size()), h = 1;
-        GBuffer g;
-        ASSERT_TRUE(g.albedo.createDynamic(w, h, 1, texcontainer::FORMAT_RGBA8_SRGB_PACK8, texcontainer::TARGET_2D,
-                                           GL_NEAREST, GL_NEAREST, 0, false));
-        ASSERT_TRUE(g.normal.createDynamic(w, h, 1, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16, texcontainer::TARGET_2D,
-                                           GL_NEAREST, GL_NEAREST, 0, false));
-        ASSERT_TRUE(g.matInfo.createDynamic(w, h, 1, texcontainer::FORMAT_RGBA8_UNORM_PACK8, texcontainer::TARGET_2D,
-                                            GL_NEAREST, GL_NEAREST, 0, false));
-        ASSERT_TRUE(g.depth.createDynamic(w, h, 1, texcontainer::FORMAT_D24_UNORM_PACK32, texcontainer::TARGET_2D,
-                                          GL_NEAREST, GL_NEAREST, 0, false));
-        std::vector<std::uint8_t> albedo, matInfo;
-        std::vector<float> normal, depth;
-        for (const SurfaceCase &s : surfaces) {
-            albedo.insert(albedo.end(), {255, 255, 255, 255});
-            normal.insert(normal.end(), {0, 0, 1, 0});
-            matInfo.insert(matInfo.end(), {std::uint8_t(std::lround(s.roughness * 255)),
-                                           std::uint8_t(std::lround(s.metallic * 255)),
-                                           std::uint8_t(std::lround(s.occlusion * 255)), 0});
-            depth.push_back(s.depth);
-        }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glBindTexture(GL_TEXTURE_2D, g.albedo.id);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, albedo.data());
-        glBindTexture(GL_TEXTURE_2D, g.normal.id);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, normal.data());
-        glBindTexture(GL_TEXTURE_2D, g.matInfo.id);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, matInfo.data());
-        glBindTexture(GL_TEXTURE_2D, g.depth.id);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        std::vector<SurfaceTexel> texels;
+        for (const SurfaceCase &s : surfaces)
+            texels.push_back({glm::vec3(1.0f), glm::vec3(0, 0, 1), s.roughness, s.metallic, s.occlusion, s.depth});
+        HandMadeGBuffer g;
+        ASSERT_TRUE(g.create(texels, texcontainer::FORMAT_RG11B10_UFLOAT_PACK32));
 
-        Texture diffuseLight, specularLight;
-        ASSERT_TRUE(diffuseLight.createDynamic(w, h, 1, texcontainer::FORMAT_RG11B10_UFLOAT_PACK32,
-                                               texcontainer::TARGET_2D, GL_NEAREST, GL_NEAREST, 0, false));
-        ASSERT_TRUE(specularLight.createDynamic(w, h, 1, texcontainer::FORMAT_RG11B10_UFLOAT_PACK32,
-                                                texcontainer::TARGET_2D, GL_NEAREST, GL_NEAREST, 0, false));
-        Fbo lightBuffer;
-        ASSERT_TRUE(lightBuffer.attachTexture(&diffuseLight));
-        ASSERT_TRUE(lightBuffer.attachTexture(&specularLight));
-        ASSERT_TRUE(lightBuffer.create(false));
-        lightBuffer.bind();
-        glViewport(0, 0, w, h);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-
-        // Identity view-projection: the eye looks down -z from z = +inf; camPos far along +z
-        // makes v = +z, straight along the normals.
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        // camPos far along +z makes v = +z, straight along the normals.
         const float camPos[3] = {0, 0, 1000};
-        glBlendFunc(GL_ONE, GL_ONE);
-        glEnable(GL_BLEND);
-        glDepthFunc(GL_LEQUAL);
-        skyLight->render(g, camPos, identity);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_BLEND);
-
-        diffuse = readTextureFloats(diffuseLight, texcontainer::FORMAT_RGB32_SFLOAT_PACK32);
-        specular = readTextureFloats(specularLight, texcontainer::FORMAT_RGB32_SFLOAT_PACK32);
+        g.addSkyLight(*skyLight, camPos);
+        diffuse = g.diffuse();
+        specular = g.specular();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 };

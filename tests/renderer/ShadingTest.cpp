@@ -1,0 +1,315 @@
+// The light passes and the tone map against the formulas they compute, on inputs written by hand
+// and outputs read back as 32-bit floats: faults too small for the golden image's tolerance show
+// here by orders of magnitude.
+#include "HandMadeGBuffer.h"
+#include "renderer/CubeMapUpload.h"
+#include "renderer/SkyLightFixture.h"
+
+#include "gpu/Fbo.h"
+#include "gpu/Shader.h"
+#include "gpu/TextureInputs.h"
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace vantorel::test;
+using namespace vantorel::test::ibl;
+using texcontainer::FORMAT_RGBA32_SFLOAT_PACK32;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DirectionalLightUniforms {
+    glm::vec3 lightDir, camPos;
+    glm::vec3 color{1.0f};
+    float intensity = 1.0f;
+};
+
+class Shading : public SkyLightTest {
+protected:
+    void drawFullScreen() const
+    {
+        glBindVertexArray(fullscreenVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // The directional-light pass over the surfaces, into their cleared light buffer.
+    void drawDirectionalLight(HandMadeGBuffer &g, const DirectionalLightUniforms &light)
+    {
+        if (dirLight.program == 0) {
+            ASSERT_TRUE(dirLight.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag"));
+        }
+        const std::array<TextureInput, 3> inputs = {
+            {{"normal", &g.gBuffer.normal}, {"matInfo", &g.gBuffer.matInfo}, {"depth", &g.gBuffer.depth}}};
+        g.lightBuffer.bind();
+        glViewport(0, 0, g.width, 1);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(dirLight.program);
+        assignTextureUnits(dirLight, inputs);
+        dirLight.setVec3("lightDir", &light.lightDir.x);
+        dirLight.setVec3("lightColor", &light.color.x);
+        dirLight.setFloat("lightIntensity", light.intensity);
+        dirLight.setVec3("camPos", &light.camPos.x);
+        dirLight.setMat4("invViewProj", kIdentityMatrix);
+        bindTextureInputs(inputs);
+        drawFullScreen();
+    }
+
+    Shader dirLight;
+};
+
+// --- Directional light ---------------------------------------------------------------------------
+
+// GGX distribution, height-correlated Smith visibility and Schlick's Fresnel in double precision
+// (Walter et al. 2007, Heitz 2014, Schlick 1994), for perceptual roughness r (alpha = r^2).
+struct Brdf {
+    double d, v, w; // D, V = G2 / (4 NoL NoV), Schlick weight (1 - VoH)^5
+};
+
+Brdf ggx(double NoH, double NoV, double NoL, double VoH, double r)
+{
+    const double a2 = r * r * r * r;
+    const double denominator = NoH * NoH * (a2 - 1.0) + 1.0;
+    const double lambdaV = NoL * std::sqrt(NoV * NoV * (1.0 - a2) + a2);
+    const double lambdaL = NoV * std::sqrt(NoL * NoL * (1.0 - a2) + a2);
+    return {a2 / (kPi * denominator * denominator), 0.5 / (lambdaV + lambdaL), std::pow(1.0 - VoH, 5.0)};
+}
+
+// One surface per texel lit by the directional light, each seen from several directions. A metal
+// reflects D V F(F0 = base colour) and a dielectric D V F(0.04) plus Lambert's share of what its
+// specular reflection leaves; the light buffer holds the metal's F0 (1 - w) part in target 0
+// (multiplied by the base colour later) and its grazing part w in target 1 (docs/gbuffer.md).
+TEST_F(Shading, DirectionalLightIsTheClosedFormForMetalsAndDielectrics)
+{
+    const glm::vec3 n45 = glm::normalize(glm::vec3(1, 0, 1));
+    const std::vector<SurfaceTexel> surfaces = {
+        {{1.0f, 0.766f, 0.336f}, {0, 0, 1}, 0.3f, 1.0f},   // gold
+        {{0.56f, 0.57f, 0.58f}, n45, 0.6f, 1.0f},          // iron, turned
+        {{0.9f, 0.1f, 0.1f}, {0, 0, 1}, 0.3f, 0.0f},       // red plastic
+        {{0.2f, 0.5f, 0.9f}, n45, 0.8f, 0.0f},             // blue, rough and turned
+        {{0.5f, 0.5f, 0.5f}, {0, 0, 1}, 0.45f, 0.5f},      // half metal
+        {{0.8f, 0.8f, 0.8f}, glm::normalize(glm::vec3(-1, 0, 2)), 0.2f, 1.0f},
+    };
+    HandMadeGBuffer g;
+    ASSERT_TRUE(g.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
+
+    const glm::vec3 warm(1.0f, 0.9f, 0.7f);
+    const DirectionalLightUniforms views[] = {
+        {{0, 0, -1.5f}, {0, 0, 50}, warm, 2.5f},        // the scene's light, behind the eye
+        {{0.8f, 0, -0.6f}, {2, 0, 3}, warm, 2.5f},      // from the left, eye to the right
+        {{-0.9f, 0.1f, -0.2f}, {-3, 1, 2}, warm, 2.5f}, // grazing light, VoH small
+        {{0, -1, 0}, {0, 4, 0.5f}, warm, 2.5f},         // light from above, eye high up
+    };
+    std::vector<float> brightest(surfaces.size(), 0.0f);
+    for (const DirectionalLightUniforms &view : views) {
+        drawDirectionalLight(g, view);
+        const std::vector<float> target0 = g.diffuse(), target1 = g.specular();
+
+        for (int i = 0; i < g.width; ++i) {
+            const SurfaceTexel &s = g.stored(std::size_t(i));
+            SCOPED_TRACE(testing::Message() << "surface " << i << ", light (" << view.lightDir.x << ", " << view.lightDir.y
+                                            << ", " << view.lightDir.z << ")");
+            const glm::dvec3 n = glm::normalize(glm::dvec3(s.normal));
+            const glm::dvec3 l = -glm::normalize(glm::dvec3(view.lightDir));
+            const glm::dvec3 v = glm::normalize(glm::dvec3(view.camPos) - glm::dvec3(texelPosition(i, g.width, s.depth)));
+            const glm::dvec3 h = glm::normalize(v + l);
+            const double NoL = std::clamp(glm::dot(n, l), 0.0, 1.0), NoV = std::clamp(glm::dot(n, v), 1e-4, 1.0);
+            const Brdf f = ggx(std::clamp(glm::dot(n, h), 0.0, 1.0), NoV, NoL, std::clamp(glm::dot(v, h), 0.0, 1.0), s.roughness);
+            const double m = s.metallic, fDielectric = 0.04 + 0.96 * f.w;
+            for (int c = 0; c < 3; ++c) {
+                const double irradiance = double(view.color[c]) * view.intensity * NoL;
+                const double lobe = irradiance * f.d * f.v;
+                const double expected0 = (1.0 - m) * irradiance * (1.0 - fDielectric) / kPi + m * lobe * (1.0 - f.w);
+                const double expected1 = lobe * ((1.0 - m) * fDielectric + m * f.w);
+                EXPECT_NEAR(target0[std::size_t(i) * 3 + std::size_t(c)], expected0, 2e-4 * expected0 + 1e-6) << "target 0, channel " << c;
+                EXPECT_NEAR(target1[std::size_t(i) * 3 + std::size_t(c)], expected1, 2e-4 * expected1 + 1e-6) << "target 1, channel " << c;
+            }
+            brightest[std::size_t(i)] = std::max(brightest[std::size_t(i)], target0[std::size_t(i) * 3] + target1[std::size_t(i) * 3]);
+        }
+    }
+    // Every surface is lit well in some view, so each comparison above had something to compare.
+    for (std::size_t i = 0; i < surfaces.size(); ++i)
+        EXPECT_GT(brightest[i], 0.2f) << "surface " << i;
+}
+
+// A mirror-smooth white metal seen along the light at its peak: the roughness floor keeps the light
+// pass well inside the light targets' range (R11F tops out at 65024).
+TEST_F(Shading, MirrorPeakOfTheDirectionalLightStaysWellInsideHalfFloat)
+{
+    HandMadeGBuffer g;
+    ASSERT_TRUE(g.create({{{1, 1, 1}, {0, 0, 1}, 0.0f, 1.0f}}, FORMAT_RGBA32_SFLOAT_PACK32));
+    drawDirectionalLight(g, {{0, 0, -1}, {0, 0, 100}});
+    const float peak = g.diffuse()[0] + g.specular()[0];
+    EXPECT_GT(peak, 100.0f); // a sharp lobe still
+    EXPECT_LT(peak, 65504.0f / 16.0f);
+}
+
+// --- Multiple scattering -----------------------------------------------------------------------
+
+// Split-sum table lookup as the sampler does it: bilinear between texel centres, edges clamped.
+glm::dvec2 brdfLookup(const std::vector<float> &table, int size, double NoV, double roughness)
+{
+    const auto axis = [size](double t, int &i0, int &i1, double &f) {
+        const double x = std::clamp(t * size - 0.5, 0.0, double(size - 1));
+        i0 = int(std::floor(x));
+        i1 = std::min(i0 + 1, size - 1);
+        f = x - i0;
+    };
+    int x0, x1, y0, y1;
+    double fx, fy;
+    axis(NoV, x0, x1, fx);
+    axis(roughness, y0, y1, fy);
+    const auto at = [&](int x, int y) {
+        const std::size_t p = (std::size_t(y) * std::size_t(size) + std::size_t(x)) * 2;
+        return glm::dvec2(table[p], table[p + 1]);
+    };
+    return (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+}
+
+// In a sky of radiance 1 the sky light's specular is single scattering F0 A + B plus the
+// compensation lobe Fms Ems, Ems = 1 - (A + B), Fms = (F0 A + B) Favg / (1 - Ems Favg) with
+// Favg = F0 + (1 - F0) / 21 (Fdez-Agüero 2019), and the diffuse lobe of a dielectric takes the
+// rest. Over a grid of F0, roughness and viewing angle, against the BRDF table the pass reads.
+TEST_F(Shading, MultipleScatteringCompensationIsItsFormulaOverF0AndRoughness)
+{
+    createWith(constantSky(1.0), 32, 1);
+    std::vector<SurfaceTexel> surfaces;
+    for (float f0 : {0.0f, 0.04f, 0.2f, 0.5f, 0.8f, 1.0f}) // 0.04 as a dielectric, the others as metals
+        for (float roughness : {0.1f, 0.3f, 0.5f, 0.7f, 0.85f, 1.0f})
+            for (const glm::vec3 &n : {glm::vec3(0, 0, 1), glm::normalize(glm::vec3(1.2f, 0, 1)), glm::normalize(glm::vec3(-3, 0, 1))})
+                surfaces.push_back({f0 == 0.04f ? glm::vec3(1.0f) : glm::vec3(f0), n, roughness, f0 == 0.04f ? 0.0f : 1.0f});
+    HandMadeGBuffer g;
+    ASSERT_TRUE(g.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
+    const float camPos[3] = {0, 0, 1000};
+    g.addSkyLight(*skyLight, camPos);
+    const std::vector<float> diffuse = g.diffuse(), specular = g.specular();
+    const std::vector<float> table = brdfTable();
+    // A sky of 1 comes back from the precompute as 1 or the half float below it; what the pass
+    // reads lies between the maps' extremes.
+    const auto range = [](const CubeImage &c) { return std::minmax_element(c.rgb.begin(), c.rgb.end()); };
+    const auto level = [](const Texture &cube, int lv) {
+        GLint size = 0;
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube.id);
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, lv, GL_TEXTURE_WIDTH, &size);
+        return readCube(cube.id, lv, size);
+    };
+    const CubeImage irradianceMap = level(skyLight->irradianceMap, 0);
+    const auto irradiance = range(irradianceMap);
+    const double irradianceLow = *irradiance.first, irradianceHigh = *irradiance.second;
+    double radianceLow = 1.0, radianceHigh = 1.0;
+    for (int lv = 0; lv <= 4; ++lv) { // the levels that hold roughness 0 to 1
+        const CubeImage map = level(skyLight->prefilterMap, lv);
+        const auto r = range(map);
+        radianceLow = std::min(radianceLow, double(*r.first));
+        radianceHigh = std::max(radianceHigh, double(*r.second));
+    }
+    ASSERT_GT(std::min(radianceLow, irradianceLow), 0.999);
+    ASSERT_LT(std::max(radianceHigh, irradianceHigh), 1.001);
+    const int tableSize = int(std::lround(std::sqrt(double(table.size() / 2))));
+
+    const double kRounding = 2e-5;
+    double largestCompensation = 0.0;
+    for (int i = 0; i < g.width; ++i) {
+        const SurfaceTexel &s = g.stored(std::size_t(i));
+        const glm::dvec3 v = glm::normalize(glm::dvec3(camPos[0], camPos[1], camPos[2]) - glm::dvec3(texelPosition(i, g.width, s.depth)));
+        const double NoV = std::clamp(glm::dot(glm::normalize(glm::dvec3(s.normal)), v), 1e-4, 1.0);
+        const glm::dvec2 ab = brdfLookup(table, tableSize, NoV, s.roughness);
+        const double ems = 1.0 - ab.x - ab.y;
+        SCOPED_TRACE(testing::Message() << "base colour " << s.baseColor.r << ", metallic " << s.metallic << ", roughness "
+                                        << s.roughness << ", NoV " << NoV);
+        for (int c = 0; c < 3; ++c) {
+            const double f0 = s.metallic * double(s.baseColor[c]) + (1.0 - s.metallic) * 0.04;
+            const double single = f0 * ab.x + ab.y;
+            const double fAvg = f0 + (1.0 - f0) / 21.0;
+            const double multiple = single * fAvg / (1.0 - ems * fAvg) * ems;
+            largestCompensation = std::max(largestCompensation, multiple);
+            const double spec = specular[std::size_t(i) * 3 + std::size_t(c)];
+            const double diff = diffuse[std::size_t(i) * 3 + std::size_t(c)];
+            const double rest = (1.0 - single - multiple) * (1.0 - s.metallic);
+            EXPECT_GE(spec, single * radianceLow + multiple * irradianceLow - kRounding) << "channel " << c;
+            EXPECT_LE(spec, single * radianceHigh + multiple * irradianceHigh + kRounding) << "channel " << c;
+            EXPECT_GE(diff, rest * irradianceLow - kRounding) << "channel " << c;
+            EXPECT_LE(diff, rest * irradianceHigh + kRounding) << "channel " << c;
+        }
+    }
+    EXPECT_GT(largestCompensation, 0.1); // rough metals regain a tenth and more
+}
+
+// --- Tone map ----------------------------------------------------------------------------------
+
+// Khronos PBR Neutral (2024) at exposure 1, then the IEC 61966-2-1 encoding, in double precision.
+glm::dvec3 pbrNeutralSrgb(glm::dvec3 c)
+{
+    c = glm::max(c, glm::dvec3(0.0));
+    const double startCompression = 0.8 - 0.04, desaturation = 0.15;
+    const double x = std::min({c.r, c.g, c.b});
+    c -= x < 0.08 ? x - 6.25 * x * x : 0.04;
+    const double peak = std::max({c.r, c.g, c.b});
+    if (peak >= startCompression) {
+        const double d = 1.0 - startCompression;
+        const double newPeak = 1.0 - d * d / (peak + d - startCompression);
+        c *= newPeak / peak;
+        const double g = 1.0 - 1.0 / (desaturation * (peak - newPeak) + 1.0);
+        c = c * (1.0 - g) + glm::dvec3(newPeak) * g;
+    }
+    glm::dvec3 encoded;
+    for (int i = 0; i < 3; ++i) {
+        const double l = std::clamp(c[i], 0.0, 1.0);
+        encoded[i] = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+    }
+    return encoded;
+}
+
+// The tone map's own output, written to a float target before any quantisation or dither, at
+// inputs either side of each piece of the curve.
+TEST_F(Shading, ToneMapIsPbrNeutralAndSrgbAtATableOfInputs)
+{
+    const std::vector<glm::vec3> inputs = {
+        {0, 0, 0},          {0.002f, 0.002f, 0.002f}, {0.0035f, 0.0035f, 0.0035f}, {0.05f, 0.05f, 0.05f},
+        {0.079f, 0.2f, 0.5f}, {0.081f, 0.2f, 0.5f},   {0.3f, 0.3f, 0.3f},          {0.79f, 0.5f, 0.1f},
+        {0.8f, 0.8f, 0.8f},  {0.81f, 0.6f, 0.2f},     {0.9f, 0.9f, 0.9f},          {1, 1, 1},
+        {1.04f, 0.04f, 0.04f}, {1.2f, 0.3f, 0.05f},   {2, 2, 2},                   {0.02f, 0.5f, 3},
+        {10, 5, 1},          {1000, 1000, 1000},      {60000, 100, 0.5f},          {-1, 0.5f, 2},
+    };
+    const int w = int(inputs.size());
+    std::vector<float> texels;
+    for (const glm::vec3 &c : inputs)
+        texels.insert(texels.end(), {c.r, c.g, c.b, 1.0f});
+    Texture hdr, out;
+    ASSERT_TRUE(hdr.createDynamic(w, 1, 1, FORMAT_RGBA32_SFLOAT_PACK32, texcontainer::TARGET_2D, GL_NEAREST, GL_NEAREST, 0, false));
+    ASSERT_TRUE(out.createDynamic(w, 1, 1, FORMAT_RGBA32_SFLOAT_PACK32, texcontainer::TARGET_2D, GL_NEAREST, GL_NEAREST, 0, false));
+    glBindTexture(GL_TEXTURE_2D, hdr.id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, 1, GL_RGBA, GL_FLOAT, texels.data());
+    Fbo target;
+    ASSERT_TRUE(target.attachTexture(&out));
+    ASSERT_TRUE(target.create(false));
+    target.bind();
+    glViewport(0, 0, w, 1);
+
+    Shader tonemap;
+    ASSERT_TRUE(tonemap.create("data/shaders/postfx.vert", "data/shaders/tonemap.frag"));
+    const std::array<TextureInput, 1> textures = {{{"colorTex", &hdr}}};
+    glUseProgram(tonemap.program);
+    assignTextureUnits(tonemap, textures);
+    bindTextureInputs(textures);
+    drawFullScreen();
+    const std::vector<float> result = readTextureFloats(out, FORMAT_RGBA32_SFLOAT_PACK32);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    for (int i = 0; i < w; ++i) {
+        const glm::dvec3 expected = pbrNeutralSrgb(glm::dvec3(inputs[std::size_t(i)]));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(result[std::size_t(i) * 4 + std::size_t(c)], expected[c], 2e-5)
+                << "input (" << inputs[std::size_t(i)].r << ", " << inputs[std::size_t(i)].g << ", " << inputs[std::size_t(i)].b
+                << "), channel " << c;
+    }
+}
+
+} // namespace
