@@ -298,6 +298,7 @@ TEST_F(Shading, ToneMapIsPbrNeutralAndSrgbAtATableOfInputs)
     const std::array<TextureInput, 1> textures = {{{"colorTex", &hdr}}};
     glUseProgram(tonemap.program);
     assignTextureUnits(tonemap, textures);
+    tonemap.setFloat("ditherStep", 0.0f); // what the anti-aliasing pass reads; it dithers later
     bindTextureInputs(textures);
     drawFullScreen();
     const std::vector<float> result = readTextureFloats(out, FORMAT_RGBA32_SFLOAT_PACK32);
