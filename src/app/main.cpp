@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "viewport/SurfaceFormat.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,12 +8,7 @@
 int main(int argc, char *argv[])
 {
     // Before the application object, so the viewport's context is created with it.
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
 
     QApplication app(argc, argv);
     // data/ is looked up beside the executable, whatever the caller's working directory.

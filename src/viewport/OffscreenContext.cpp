@@ -1,8 +1,9 @@
 #include "viewport/OffscreenContext.h"
 
+#include "viewport/SurfaceFormat.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 
 OffscreenContext::OffscreenContext() = default;
 
@@ -19,14 +20,8 @@ bool OffscreenContext::create(std::string *error)
         return false;
     };
 
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-
     context = std::make_unique<QOpenGLContext>();
-    context->setFormat(format);
+    context->setFormat(viewportSurfaceFormat());
     if (!context->create())
         return fail("no OpenGL context could be created (is a display available? try xvfb-run)");
     const QSurfaceFormat got = context->format();

@@ -103,10 +103,10 @@ int main(int argc, char *argv[])
         return *code;
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
-        return cli.usage("--frames must be a whole number of at least 1, not " + cli.parser.value("frames"));
+        return ToolCommandLine::kUsage;
     const std::optional<int> precomputes = cli.intValue("precomputes", 1);
     if (!precomputes)
-        return cli.usage("--precomputes must be a whole number of at least 1, not " + cli.parser.value("precomputes"));
+        return ToolCommandLine::kUsage;
 
     int usageCode = 0;
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli, &usageCode);

@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
         return cli.usage("--environment must be 0 or 1, not " + environment);
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
-        return cli.usage("--frames must be a whole number of at least 1, not " + cli.parser.value("frames"));
+        return ToolCommandLine::kUsage;
     int usageCode = 0;
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli, &usageCode);
     if (!antiAliasing)

@@ -64,8 +64,11 @@ std::optional<int> ToolCommandLine::intValue(const QString &option, int minimum)
 {
     bool ok = false;
     const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < minimum)
+    if (!ok || value < minimum) {
+        usage(QString("--%1 must be a whole number of at least %2, not %3")
+                  .arg(option, QString::number(minimum), parser.value(option)));
         return std::nullopt;
+    }
     return value;
 }
 

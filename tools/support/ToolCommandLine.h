@@ -32,7 +32,8 @@ public:
     // One line on stdout, flushed at once so a caller sees long work progress.
     static void progress(const QString &line);
 
-    // The option's value as a whole number of at least `minimum`; empty when it is not one.
+    // The option's value as a whole number of at least `minimum`. When it is not one: empty, and the
+    // usage error "--option must be a whole number of at least N, not VALUE" written.
     std::optional<int> intValue(const QString &option, int minimum) const;
     // A path given on the command line, made absolute against the caller's working directory
     // (the tools later move to their own directory to find data/).
