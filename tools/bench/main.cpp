@@ -108,10 +108,9 @@ int main(int argc, char *argv[])
     if (!precomputes)
         return ToolCommandLine::kUsage;
 
-    int usageCode = 0;
-    const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli, &usageCode);
+    const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
-        return usageCode;
+        return ToolCommandLine::kUsage;
 
     HeadlessSession session;
     QString error;

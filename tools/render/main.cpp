@@ -100,10 +100,9 @@ int main(int argc, char *argv[])
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
         return ToolCommandLine::kUsage;
-    int usageCode = 0;
-    const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli, &usageCode);
+    const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
-        return usageCode;
+        return ToolCommandLine::kUsage;
     if (cli.parser.value("out").isEmpty())
         return cli.usage("--out FILE.png is required");
     if (cli.parser.isSet("hdr") && cli.parser.value("hdr").isEmpty())

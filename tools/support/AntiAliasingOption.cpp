@@ -6,13 +6,13 @@ QCommandLineOption antiAliasingOption()
             "fxaa"};
 }
 
-std::optional<Renderer::AntiAliasing> antiAliasingValue(const ToolCommandLine &cli, int *code)
+std::optional<Renderer::AntiAliasing> antiAliasingValue(const ToolCommandLine &cli)
 {
     const QString value = cli.parser.value("aa");
     if (value == "fxaa")
         return Renderer::AntiAliasing::Fxaa;
     if (value == "none")
         return Renderer::AntiAliasing::None;
-    *code = cli.usage("--aa must be none or fxaa, not " + value);
+    cli.usage("--aa must be none or fxaa, not " + value);
     return std::nullopt;
 }

@@ -8,5 +8,6 @@
 
 // `--aa none|fxaa`, shared by the tools that draw frames: the same spelling, default and error.
 QCommandLineOption antiAliasingOption();
-// The option's value; empty (after a usage message, exit code in `code`) when it names no method.
-std::optional<Renderer::AntiAliasing> antiAliasingValue(const ToolCommandLine &cli, int *code);
+// The option's value; empty, with the usage error written (as ToolCommandLine::intValue does),
+// when it names no method.
+std::optional<Renderer::AntiAliasing> antiAliasingValue(const ToolCommandLine &cli);
