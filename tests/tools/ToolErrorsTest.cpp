@@ -110,6 +110,7 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-bake", {"@flat.ktx"}, 2, "--out-dir DIR is required (see --help)"},
         {"vantorel-bake", {"@missing.ktx", "--out-dir", "@maps"}, 1, "cannot read @missing.ktx: no such file"},
         {"vantorel-bake", {"@maps", "--out-dir", "@maps"}, 1, "cannot read @maps: it is a folder"},
+        {"vantorel-bake", {"/dev/zero", "--out-dir", "@maps"}, 1, "cannot read /dev/zero: not a regular file"},
         {"vantorel-bake", {"@flat.ktx", "--out-dir", "@junk.ktx/maps"}, 1, "cannot create the folder @junk.ktx/maps"},
         {"vantorel-bake", {"@flat.ktx", "--out-dir", "@junk.ktx"}, 1, "cannot create the folder @junk.ktx: a file"},
         {"vantorel-bake", {"@flat.ktx", "--out-dir", "@maps"}, 1,

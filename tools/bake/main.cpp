@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     const QString outDir = ToolCommandLine::absolutePath(cli.parser.value("out-dir"));
     const QFileInfo info(input);
     if (!info.isFile())
-        return cli.fail("cannot read " + input + (info.isDir() ? ": it is a folder" : ": no such file"));
+        return cli.fail("cannot read " + input
+                        + (info.isDir() ? ": it is a folder" : info.exists() ? ": not a regular file" : ": no such file"));
     // The folder is made only when there is something to put in it, but what stands in its way
     // is found now.
     if (const QFileInfo dir(outDir); dir.exists() && !dir.isDir())
