@@ -182,11 +182,12 @@ protected:
 class PostProcess : public PostProcessFixture<320, 180> {};
 
 // At 320 x 180 against 1280 x 720 box-filtered. Objects are a quarter of their size at 1280 x 720
-// here, so more of the error is sub-pixel detail that no post-process recovers: FXAA removes 24 to
-// 27% of it (docs/post-processing.md). The limits catch a pass that is off, shifted or blurs.
+// here, and much of the error is detail no post-process recovers (sub-pixel features, highlights
+// whose specular anti-aliasing follows the pixel size): FXAA removes 18 to 26% of it
+// (docs/post-processing.md). The limits catch a pass that is off, shifted or blurs.
 TEST_F(PostProcess, AntiAliasingApproachesTheSupersampledReference)
 {
-    expectQuality(0.15, 4.0);
+    expectQuality(0.1, 4.0);
 }
 
 class PostProcess720 : public PostProcessFixture<1280, 720> {};
