@@ -14,8 +14,15 @@ namespace {
 // Anything from 2 GiB up is refused unread: sizes are signed 32-bit values in what reads these
 // files, and no texture OpenGL takes comes near.
 constexpr std::uintmax_t kMaxFileSize = 0x7FFFFFFF;
-// Enough of the start to know the container by its signature before reading the body.
-constexpr std::size_t kSignatureBytes = 16;
+// The start of a file, read first: far more than any header (DDS with its extension is 148 bytes,
+// KTX 64 and its key/value data), so a header that is refused is refused without reading the body.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+
+// Whether a reason says only that bytes are missing, so the rest of the file may hold them.
+bool missingBytes(const std::string& reason)
+{
+    return reason.rfind("truncated", 0) == 0;
+}
 
 } // namespace
 
@@ -65,22 +72,26 @@ LoadResult tryLoadFile(const std::string& path)
         failure.error = "file too large";
         return failure;
     }
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(std::size_t(length), kSignatureBytes));
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (std::size_t(file.gcount()) != bytes.size()) {
+    const std::size_t head = std::min<std::size_t>(std::size_t(length), kHeaderBytes);
+    std::vector<std::uint8_t> bytes(head);
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(head));
+    if (std::size_t(file.gcount()) != head) {
         failure.error = "cannot read file";
         return failure;
     }
-    // The signature first: a file that is no texture is refused without reading the rest.
-    if (detectContainer(bytes.data(), bytes.size()) == Container::None)
+    // The header first: a file that is no texture, or whose header is refused, is refused
+    // without reading the rest.
+    if (head == length)
         return tryLoad(bytes.data(), bytes.size());
+    LoadResult fromHead = tryLoad(bytes.data(), bytes.size());
+    if (fromHead.error.empty() || !missingBytes(fromHead.error))
+        return fromHead;
     try {
         bytes.resize(std::size_t(length));
     } catch (const std::bad_alloc&) {
         failure.error = "file too large";
         return failure;
     }
-    const std::size_t head = std::min<std::size_t>(std::size_t(length), kSignatureBytes);
     file.read(reinterpret_cast<char*>(bytes.data() + head), std::streamsize(bytes.size() - head));
     if (std::size_t(file.gcount()) != bytes.size() - head) {
         failure.error = "cannot read file";

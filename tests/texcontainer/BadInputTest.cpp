@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace texcontainer;
@@ -253,4 +255,31 @@ TEST(BadInput, UnrecognisedBytesAreNoContainer)
     EXPECT_EQ(tryLoadFile("/nonexistent/texture.ktx").error, "cannot open file");
     // A directory opens as a stream but has no length to read.
     EXPECT_EQ(tryLoadFile("/").error, "not a regular file");
+}
+
+// A file longer than the header read first: loaded whole when good, refused from its header when
+// the header is, and refused with the whole file's sizes when only its data is short.
+TEST(BadInput, LongFilesAreJudgedByTheirHeaderFirst)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "texcontainer-header-first";
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const Bytes& bytes) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    };
+    // 256 x 256 RGBA8: 256 KiB of texels, four times the header read.
+    const TextureData t = makeTexture({"rgba8", TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, {256, 256, 1}, 1, 1, 1}, 7);
+    const Bytes ktx = saveKtx(t);
+    const LoadResult good = tryLoadFile(write("good.ktx", ktx));
+    EXPECT_TRUE(good.error.empty()) << good.error;
+    EXPECT_TRUE(good.texture == t);
+
+    Bytes badHeader = ktx;
+    set32(badHeader, 12, 0x12345678);
+    EXPECT_EQ(tryLoadFile(write("bad.ktx", badHeader)).error, "invalid KTX endianness field 0x12345678");
+
+    const Bytes cut(ktx.begin(), ktx.end() - 1);
+    EXPECT_EQ(tryLoadFile(write("cut.ktx", cut)).error, "truncated KTX data in level 0");
+    std::filesystem::remove_all(dir);
 }
