@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         scene->renderer.dirLight.intensity = 1.0f;
-        scene->setPose(QVector3D(0, 4, 20), 0, 0);
+        scene->setPose(SceneLayout::kStartPosition, 0, 0);
     }
 };
 
@@ -40,8 +40,8 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
 {
     Renderer &r = scene->renderer;
     const glm::vec3 eye(3.3f, 0.0f, 9.0f);
-    // One pixel at the spheres' distance (the vertical field of view is 75 degrees).
-    const float pixel = 2.0f * std::tan(glm::radians(37.5f)) * 9.0f / float(kHeight);
+    // One pixel at the spheres' distance.
+    const float pixel = 2.0f * std::tan(glm::radians(0.5f * SceneLayout::kFieldOfView)) * 9.0f / float(kHeight);
     const int spheres[] = {0, 1, 2, 3}; // column i of row 0: roughness 0, metallic i / 11
     constexpr int kSteps = 8, kHalf = 4;
 
@@ -67,7 +67,7 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
         const glm::mat4 viewProj = r.proj * r.view;
         for (std::size_t s = 0; s < std::size(spheres); ++s) {
             // Where the sphere's normal is the half vector of light and eye.
-            const glm::vec3 centre(2.2f * float(spheres[s]), 0.0f, 0.0f);
+            const glm::vec3 centre(float(SceneLayout::kGridSpacing * spheres[s]), 0.0f, 0.0f);
             const glm::vec3 l = -glm::normalize(r.dirLight.direction);
             const glm::vec3 n = glm::normalize(l + glm::normalize(position - centre));
             const glm::vec4 clip = viewProj * glm::vec4(centre + n, 1.0f);
@@ -99,13 +99,47 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
     EXPECT_LT(largestHdr, 65504.0f);
 }
 
+// The widening works on the normal as the material shader leaves it, for constant and textured
+// materials alike: a sphere seen from afar, its normal turning faster per pixel, stores a rougher
+// surface than the same sphere close up. Measured over the middle of the sphere's disc.
+TEST_F(Highlights, PixelRoughnessGrowsAsTheSurfaceShrinksOnScreen)
+{
+    Renderer &r = scene->renderer;
+    const struct {
+        const char *name;
+        glm::vec3 centre;
+    } spheres[] = {
+        {"smooth constant grid sphere", {0, 0, 0}},
+        {"textured gold sphere", glm::vec3(SceneLayout::kSphereGold.position[0], SceneLayout::kSphereGold.position[1],
+                                           SceneLayout::kSphereGold.position[2])},
+    };
+    for (const auto &sphere : spheres) {
+        SCOPED_TRACE(sphere.name);
+        float mean[2] = {};
+        const float distances[2] = {2.5f, 25.0f};
+        for (int k = 0; k < 2; ++k) {
+            const glm::vec3 eye = sphere.centre + glm::vec3(0, 0, distances[k]);
+            scene->setPose(QVector3D(eye.x, eye.y, eye.z), 0, 0);
+            scene->drawFrame();
+            const std::vector<float> matInfo = readTextureFloats(r.gBuffer.matInfo, FORMAT_RGBA32_SFLOAT_PACK32);
+            const int half = k == 0 ? 20 : 2; // about a third of the disc's radius either way
+            int count = 0;
+            for (int y = kHeight / 2 - half; y <= kHeight / 2 + half; ++y)
+                for (int x = kWidth / 2 - half; x <= kWidth / 2 + half; ++x, ++count)
+                    mean[k] += matInfo[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+            mean[k] /= float(count);
+        }
+        EXPECT_GT(mean[1], mean[0] + 0.1f) << "close up " << mean[0] << ", from afar " << mean[1];
+    }
+}
+
 // --- Sky box ---------------------------------------------------------------------------------
 
 class SkyBoxSeams : public vantorel::test::SceneFixture<480, 270> {
 protected:
     void TearDown() override
     {
-        scene->setPose(QVector3D(0, 4, 20), 0, 0);
+        scene->setPose(SceneLayout::kStartPosition, 0, 0);
         if (scene->renderer.environmentIndex != 0)
             scene->renderer.setEnvironment(0);
     }
@@ -139,7 +173,7 @@ TEST_F(SkyBoxSeams, FaceEdgePixelsStandOutNoMoreThanInteriorOnes)
         r.setEnvironment(environment);
         for (const auto &view : views) {
             SCOPED_TRACE(testing::Message() << "environment " << int(environment) << ", looking " << view.name);
-            scene->setPose(QVector3D(0, 4, 20), view.yaw, view.pitch);
+            scene->setPose(SceneLayout::kStartPosition, view.yaw, view.pitch);
             scene->drawFrame();
             const std::vector<float> hdr = readTextureFloats(r.hdrColor, FORMAT_RGBA32_SFLOAT_PACK32);
             const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, FORMAT_D32_SFLOAT_PACK32);
