@@ -9,12 +9,12 @@
 #include "SphereMesh.h"
 #include "TextureEncoding.h"
 
+#include "texcontainer/OutputFiles.h"
 #include "texcontainer/Writer.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace scenegen {
 
@@ -56,11 +56,10 @@ public:
         const std::filesystem::path full = std::filesystem::path(root) / path;
         std::error_code ec;
         std::filesystem::create_directories(full.parent_path(), ec);
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char *>(data), std::streamsize(size));
-        out.close();
-        if (!out) {
-            error = "cannot write " + full.string();
+        // Through a temporary file: a failed write leaves no half file that a later build takes as done.
+        std::string why;
+        if (!texcontainer::writeFileAtomically(full.string(), data, size, why)) {
+            error = "cannot write " + why;
             return false;
         }
         const auto now = std::chrono::steady_clock::now();
