@@ -1,10 +1,13 @@
 #include "ContainerBytes.h"
 
 #include "texcontainer/Loader.h"
+#include "texcontainer/OutputFiles.h"
 #include "texcontainer/Writer.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace texcontainer;
@@ -187,6 +190,37 @@ TEST(Writer, SaveFilePicksTheContainerByExtension)
     EXPECT_EQ(tryLoadFile(dir.filePath("b.DDS").toStdString()).container, Container::Dds);
     EXPECT_FALSE(saveFile(t, dir.filePath("d.png").toStdString()));
     EXPECT_FALSE(saveFile(t, dir.filePath("missing/e.ktx").toStdString()));
+}
+
+// Nothing reaches a target before commit(), a refused target stops the batch, and a batch that is
+// never committed leaves no file at all, not even its temporary ones.
+TEST(Writer, OutputFilesAreAllOrNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot); };
+    const std::string a = dir.filePath("a.bin").toStdString(), b = dir.filePath("b.bin").toStdString();
+    std::string error;
+    {
+        OutputFiles files;
+        ASSERT_TRUE(files.add(a, "first", 5, error)) << error;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(a)));
+        EXPECT_FALSE(files.add(dir.path().toStdString(), "x", 1, error));
+        EXPECT_EQ(error, dir.path().toStdString() + ": it is a folder");
+        EXPECT_FALSE(files.add(dir.filePath("missing/c.bin").toStdString(), "x", 1, error));
+        EXPECT_EQ(error, dir.filePath("missing/c.bin").toStdString() + ": No such file or directory");
+    }
+    EXPECT_EQ(entries(), QStringList());
+
+    OutputFiles files;
+    ASSERT_TRUE(files.add(a, "first", 5, error));
+    ASSERT_TRUE(files.add(b, "second", 6, error));
+    ASSERT_TRUE(files.commit(error)) << error;
+    EXPECT_EQ(entries(), (QStringList{"a.bin", "b.bin"}));
+    QFile written(QString::fromStdString(b));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("second"));
+    EXPECT_EQ(OutputFiles::targetProblem("/dev/null"), "/dev/null: not a regular file");
 }
 
 TEST(Writer, KtxOfEitherByteOrderLoadsTheSame)
