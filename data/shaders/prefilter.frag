@@ -50,10 +50,14 @@ uniform float lobeNormalizer;
 // Of the light list: the environment level it reads; the light list's rows the wide lobes sum
 // (GATHER_SIZE for that step, else 0).
 uniform float sourceLevel;
+uniform int gatherSize;
 uniform int lightListRows;
+uniform sampler2D fineEnergy;    // the same at FINE_GATHER_SIZE^2 cells a face,
+uniform sampler2D fineDirection; // FINE_GATHER_SIZE / GATHER_SIZE per coarse cell and axis
 
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 cosineColor;
+layout(location = 2) out vec4 level2Color;
 
 // Level 1's lobe: taps and a lod bias (reading a little coarser than the cells keeps a small,
 // very bright sun from showing as a brighter spot than its true lobe).
@@ -69,13 +73,13 @@ const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.0, 0.0);
 
 // The light over one light-list texel: `children` x `children` texels of the environment's level
 // `level`, each at its centre with its exact solid angle.
-void gatherLight(vec2 fragCoord, int children, float level)
+void gatherLight(vec2 fragCoord, int listSize, int children, float level)
 {
     vec2 cell = floor(fragCoord);
-    float faceIndex = floor(cell.x / float(GATHER_SIZE));
+    float faceIndex = floor(cell.x / float(listSize));
     int face = int(faceIndex);
-    vec2 corner = vec2(cell.x - faceIndex * float(GATHER_SIZE), cell.y) / float(GATHER_SIZE) * 2.0 - 1.0;
-    float step = 2.0 / float(GATHER_SIZE * children);
+    vec2 corner = vec2(cell.x - faceIndex * float(listSize), cell.y) / float(listSize) * 2.0 - 1.0;
+    float step = 2.0 / float(listSize * children);
     vec3 energy = vec3(0.0);
     float solidAngle = 0.0;
     vec3 towards = vec3(0.0);
@@ -96,25 +100,47 @@ void gatherLight(vec2 fragCoord, int children, float level)
     cosineColor = vec4(normalize(towards), 0.0);
 }
 
-// Levels 3's and 4's lobes at n from every `copies`-th light-list entry from `first`.
+// Normalised GGX D(h) n.l for n = v of the l at NoL, alpha^2 = a2.
+float lobeWeight(float NoL, float a2)
+{
+    float cos2 = 0.5 + 0.5 * NoL;
+    float den = cos2 * (a2 - 1.0) + 1.0;
+    return a2 / (kPi * den * den) * NoL;
+}
+
+// Levels 2, 3 and 4 at n from every `copies`-th coarse light-list entry from `first`. Level 2's
+// lobe is narrow enough that a coarse cell's spread of light matters within kLevel2Near of n:
+// there it sums the cell's fine entries instead.
 void sumWideLobes(vec3 n, int rows, int first, int copies)
 {
-    float alpha = 0.75 * 0.75;
-    float a2 = alpha * alpha;
-    vec3 lobe = vec3(0.0), cosine = vec3(0.0);
+    const float kLevel2Near = 0.9063; // cos 25 degrees
+    float a2 = pow(0.5, 4.0), a3 = pow(0.75, 4.0);
+    int ratio = FINE_GATHER_SIZE / GATHER_SIZE;
+    vec3 level2 = vec3(0.0), level3 = vec3(0.0), cosine = vec3(0.0);
     for (int y = 0; y < rows; ++y) {
         for (int x = first; x < 6 * GATHER_SIZE; x += copies) {
             vec3 energy = texelFetch(lightEnergy, ivec2(x, y), 0).rgb;
             vec3 l = texelFetch(lightDirection, ivec2(x, y), 0).xyz;
             float NoL = max(dot(n, l), 0.0);
-            float cos2 = 0.5 + 0.5 * NoL;
-            float den = cos2 * (a2 - 1.0) + 1.0;
-            lobe += energy * (a2 / (kPi * den * den) * NoL);
+            level3 += energy * lobeWeight(NoL, a3);
             cosine += energy * NoL;
+            bool near = NoL > kLevel2Near;
+            level2 += near ? vec3(0.0) : energy * lobeWeight(NoL, a2);
+            // A per-fragment count, so that the loop runs only where some fragment is near.
+            int fine = near ? ratio : 0;
+            ivec2 corner = ivec2(x, y) * ratio;
+            for (int b = 0; b < fine; ++b) {
+                for (int a = 0; a < fine; ++a) {
+                    vec3 e = texelFetch(fineEnergy, corner + ivec2(a, b), 0).rgb;
+                    vec3 d = texelFetch(fineDirection, corner + ivec2(a, b), 0).xyz;
+                    level2 += e * lobeWeight(max(dot(n, d), 0.0), a2);
+                }
+            }
         }
     }
-    fragColor = vec4(lobe, 1.0);
+    fragColor = vec4(level3, 1.0);
     cosineColor = vec4(cosine * (1.0 / kPi), 1.0);
+    level2Color = vec4(level2, 1.0);
 }
 
 void main()
@@ -150,6 +176,7 @@ void main()
 
     fragColor = vec4(mirror, 1.0);
     cosineColor = vec4(0.0);
+    level2Color = vec4(0.0);
     if (method == PREFILTER_LOBE)
         fragColor = vec4(lobe, 1.0);
     else if (method == PREFILTER_KERNEL)
@@ -158,8 +185,8 @@ void main()
         fragColor = vec4(fromAtlas, 1.0);
     // The light list and the wide lobes write both outputs; their loops run for their own method only.
     if (method == PREFILTER_GATHER) {
-        int children = max(1, (textureSize(environmentMap, 0).x >> int(sourceLevel)) / GATHER_SIZE);
-        gatherLight(gl_FragCoord.xy, children, sourceLevel);
+        int children = max(1, (textureSize(environmentMap, 0).x >> int(sourceLevel)) / gatherSize);
+        gatherLight(gl_FragCoord.xy, gatherSize, children, sourceLevel);
     }
     if (method == PREFILTER_WIDE)
         sumWideLobes(n, lightListRows, copy, atlasCopies);

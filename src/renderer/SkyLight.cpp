@@ -14,11 +14,9 @@
 namespace {
 
 // Level 1's lobe is drawn into the atlas at level 3's size and magnified (its texels 1.4 degrees,
-// its narrowest spot about 9); level 2's kernel at level 2's own.
+// its narrowest spot about 9).
 constexpr int kLevel1AtlasFaceSize = SkyLight::kPrefilterSize >> 3;
-constexpr int kLevel2FaceSize = SkyLight::kPrefilterSize >> 2;
-// The atlas holds the largest face drawn into it.
-constexpr int kAtlasBlock = kLevel2FaceSize + 2 * SkyLight::kAtlasBorder;
+constexpr int kAtlasBlock = kLevel1AtlasFaceSize + 2 * SkyLight::kAtlasBorder;
 constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
 // The light list, its faces side by side.
 constexpr int kLightListWidth = 6 * SkyLight::kGatherSize;
@@ -174,8 +172,10 @@ void SkyLight::beginCapture()
     m_captureAtlas = scratchTexture(GL_RGBA16F, 3 * kAtlasBlock, 2 * kAtlasBlock);
     m_lightEnergy = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
     m_lightDirection = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
-    m_wideLobe = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
-    m_wideCosine = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+    m_fineEnergy = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
+    m_fineDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
+    for (TextureName *partial : {&m_wideLevel2, &m_wideLevel3, &m_wideCosine})
+        *partial = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
 
@@ -216,30 +216,38 @@ void SkyLight::renderIrradiance(const Texture &environment)
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
 
-    // The light list, then the wide lobes from it: levels 3 and 4 and the irradiance.
+    // The light lists, then the wide lobes from them: levels 2, 3 and 4 and the irradiance.
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
     prefilterShader.setInt("atlas", 1);
     prefilterShader.setInt("lightEnergy", 2);
     prefilterShader.setInt("lightDirection", 3);
+    prefilterShader.setInt("fineEnergy", 4);
+    prefilterShader.setInt("fineDirection", 5);
     prefilterShader.setMat4("projection", m_projection.data());
     GLint faceSize = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &faceSize);
     const float sourceLevel = float(std::max(0, int(std::lround(std::log2(double(faceSize) / kGatherSourceSize)))));
     prefilterShader.setFloat("sourceLevel", sourceLevel);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {m_lightEnergy, m_lightDirection},
+    prefilterShader.setInt("gatherSize", kGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {m_lightEnergy, m_lightDirection, 0},
                         kLightListWidth, kGatherSize);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_lightEnergy);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, m_lightDirection);
+    prefilterShader.setInt("gatherSize", kFineGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {m_fineEnergy, m_fineDirection, 0},
+                        6 * kFineGatherSize, kFineGatherSize);
+    const GLuint lists[] = {m_lightEnergy, m_lightDirection, m_fineEnergy, m_fineDirection};
+    for (GLenum k = 0; k < 4; ++k) {
+        glActiveTexture(GL_TEXTURE2 + k);
+        glBindTexture(GL_TEXTURE_2D, lists[k]);
+    }
     prefilterShader.setInt("lightListRows", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
-                        {m_wideLobe, m_wideCosine}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+                        {m_wideLevel3, m_wideCosine, m_wideLevel2}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
     prefilterShader.setInt("lightListRows", 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (GLenum k = 0; k < 4; ++k) {
+        glActiveTexture(GL_TEXTURE2 + k);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 
     glUseProgram(irradianceShader.program);
     irradianceShader.setInt("atlas", 1);
@@ -269,22 +277,14 @@ void SkyLight::renderPrefilter(const Texture &environment)
     // level or the atlas it draws into.
     drawPrefilterFaces({PrefilterMethod::Mirror, 0}, environment.id, 0, 0);
     // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified.
-    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, environment.id, {m_captureAtlas, 0},
+    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, environment.id, {m_captureAtlas, 0, 0},
                         3 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder), 2 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder));
     drawPrefilterFaces({PrefilterMethod::Magnify, 1, kLevel1AtlasFaceSize}, environment.id, m_captureAtlas, 1);
-    // Level 1's box mips in levels 2 to 5, which the next steps overwrite; level 2 reads 3 to 5.
-    samplePrefilterLevels(1, kPrefilterLevels - 1);
-    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    samplePrefilterLevels(3, kPrefilterLevels - 1);
-    drawPrefilterTarget({PrefilterMethod::Kernel, 2, kLevel2FaceSize}, prefilterMap.id, {m_captureAtlas, 0},
-                        3 * kAtlasBlock, 2 * kAtlasBlock);
-    drawPrefilterFaces({PrefilterMethod::Copy, 2, kLevel2FaceSize}, prefilterMap.id, m_captureAtlas, 2);
-    // Every level sampled again, as the sky light reads them.
-    samplePrefilterLevels(0, kPrefilterLevels - 1);
-    // Levels 3 and 4 from the wide lobes' partial atlases.
-    const float lobeNormalizer = float(1.0 / ggxWeightIntegral(0.75 * 0.75));
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies, lobeNormalizer}, environment.id,
-                       m_wideLobe, 3);
+    // Levels 2, 3 and 4 from the wide lobes' partial atlases.
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 2, kWideFaceSize, kWideCopies, float(1.0 / ggxWeightIntegral(0.5 * 0.5))},
+                       environment.id, m_wideLevel2, 2);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies, float(1.0 / ggxWeightIntegral(0.75 * 0.75))},
+                       environment.id, m_wideLevel3, 3);
     drawPrefilterFaces({PrefilterMethod::WideMagnify, 4, kWideFaceSize, kWideCopies}, environment.id, m_wideCosine, 4);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -320,30 +320,27 @@ void SkyLight::drawPrefilterFaces(const PrefilterStep &step, std::uint32_t sourc
 }
 
 void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source,
-                                   std::array<std::uint32_t, 2> outputs, int width, int height)
+                                   std::array<std::uint32_t, 3> outputs, int width, int height)
 {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputs[0], 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, outputs[1], 0);
-    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(outputs[1] ? 2 : 1, both);
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+    GLsizei count = 0;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, outputs[k], 0);
+        count += outputs[k] != 0;
+    }
+    glDrawBuffers(count, attachments);
     setPrefilterStep(step, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     // The face draws write one output.
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
-    glDrawBuffers(1, both);
-}
-
-void SkyLight::samplePrefilterLevels(int base, int max)
-{
-    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, base);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, max);
+    for (std::size_t k = 1; k < outputs.size(); ++k)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, 0, 0);
+    glDrawBuffers(1, attachments);
 }
 
 void SkyLight::renderBrdfTable()
@@ -380,7 +377,8 @@ void SkyLight::endCapture()
     glBindSampler(0, 0);
     // The capture's names live for one run.
     m_captureSampler.reset();
-    for (TextureName *scratch : {&m_captureAtlas, &m_lightEnergy, &m_lightDirection, &m_wideLobe, &m_wideCosine})
+    for (TextureName *scratch : {&m_captureAtlas, &m_lightEnergy, &m_lightDirection, &m_fineEnergy, &m_fineDirection,
+                                 &m_wideLevel2, &m_wideLevel3, &m_wideCosine})
         scratch->reset();
     m_captureFbo.reset();
     m_captureRbo.reset();

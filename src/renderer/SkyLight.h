@@ -29,10 +29,11 @@ public:
     static constexpr int kIrradianceSize = IRRADIANCE_SIZE;
     static constexpr int kBrdfSize = 512;
     // The precompute's scratch targets: the six-face atlas (each block with a border of
-    // kAtlasBorder texels), the light list of kGatherSize^2 texels a face, and the wide lobes'
-    // kWideCopies partial atlases of kWideFaceSize^2 faces.
+    // kAtlasBorder texels), the light lists of kGatherSize^2 and kFineGatherSize^2 texels a face,
+    // and the wide lobes' kWideCopies partial atlases of kWideFaceSize^2 faces.
     static constexpr int kAtlasBorder = ATLAS_BORDER;
     static constexpr int kGatherSize = GATHER_SIZE;
+    static constexpr int kFineGatherSize = FINE_GATHER_SIZE;
     static constexpr int kWideCopies = WIDE_COPIES;
     static constexpr int kWideFaceSize = kPrefilterSize >> kRoughestLevel;
 
@@ -122,21 +123,20 @@ private:
     // `atlas` (unit 1).
     void drawPrefilterFaces(const PrefilterStep &step, std::uint32_t source, std::uint32_t atlas, int targetLevel);
     // One full-screen draw of a `width` x `height` target whose colour attachments are `outputs`.
-    void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 2> outputs,
+    void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 3> outputs,
                              int width, int height);
-    // Restricts prefilterMap's sampled levels (and binds it to the active unit).
-    void samplePrefilterLevels(int base, int max);
 
     // Valid between beginCapture() and endCapture().
     std::optional<SavedState> m_savedState;
     FramebufferName m_captureFbo;
     RenderbufferName m_captureRbo;
     SamplerName m_captureSampler;
-    TextureName m_captureAtlas;   // 2D, levels 1 and 2 (prefilter.frag)
-    TextureName m_lightEnergy;    // 2D, the light list
-    TextureName m_lightDirection;
-    TextureName m_wideLobe;       // 2D, level 3's partial atlases
-    TextureName m_wideCosine;     // 2D, the cosine lobe's
+    // 2D, see prefilter.frag: the atlas of level 1, the light lists and the partial atlases of
+    // levels 2, 3 and the cosine lobe.
+    TextureName m_captureAtlas;
+    TextureName m_lightEnergy, m_lightDirection;
+    TextureName m_fineEnergy, m_fineDirection;
+    TextureName m_wideLevel2, m_wideLevel3, m_wideCosine;
     Matrix m_projection{};
     std::array<Matrix, 6> m_views{};
 };

@@ -18,7 +18,7 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-// The precompute's five scratch targets (the atlas, the light list's two, the wide lobes' two)
+// The precompute's eight scratch targets (the atlas, two for each light list, three partial atlases)
 // are the only textures it makes; each run deletes its own.
 TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
 {
@@ -30,7 +30,7 @@ TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
     }
 
     const std::vector<GLuint> &generated = NameRecorder<&glad_glGenTextures>::names();
-    EXPECT_EQ(generated.size(), 3u * 5);
+    EXPECT_EQ(generated.size(), 3u * 8);
     for (GLuint name : generated) {
         EXPECT_FALSE(glIsTexture(name));
     }

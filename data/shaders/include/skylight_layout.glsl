@@ -9,6 +9,8 @@
 #define ATLAS_BORDER 1
 // Faces of the light list, GATHER_SIZE x GATHER_SIZE each: the environment summed for the wide lobes.
 #define GATHER_SIZE 16
+// The finer light list level 2 reads near its lobe.
+#define FINE_GATHER_SIZE 64
 // Face size of the irradiance map.
 #define IRRADIANCE_SIZE 128
 // Partial atlases of the wide-lobe pass (2 x 2), each summing every COPIES-th light-list texel.
