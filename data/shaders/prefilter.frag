@@ -45,8 +45,6 @@ uniform int atlasFaceSize;
 uniform int atlasCopies;
 uniform float roughness;
 uniform int method;
-// Of the wide magnification: 1 / the integral of the lobe's weight.
-uniform float lobeNormalizer;
 // Of the light list: the environment level it reads; the light list's rows the wide lobes sum
 // (GATHER_SIZE for that step, else 0).
 uniform float sourceLevel;
@@ -108,39 +106,40 @@ float lobeWeight(float NoL, float a2)
     return a2 / (kPi * den * den) * NoL;
 }
 
-// Levels 2, 3 and 4 at n from every `copies`-th coarse light-list entry from `first`. Level 2's
-// lobe is narrow enough that a coarse cell's spread of light matters within kLevel2Near of n:
-// there it sums the cell's fine entries instead.
+// Levels 2, 3 and 4 at n from every `copies`-th coarse light-list entry from `first`: the
+// weighted light (rgb) and the weighted solid angle (a), which the magnification divides by, so
+// that a constant sky comes out as itself. Level 2's lobe is narrow enough that a coarse cell's
+// spread of light matters within kLevel2Near of n: there it sums the cell's fine entries instead.
 void sumWideLobes(vec3 n, int rows, int first, int copies)
 {
     const float kLevel2Near = 0.9063; // cos 25 degrees
     float a2 = pow(0.5, 4.0), a3 = pow(0.75, 4.0);
     int ratio = FINE_GATHER_SIZE / GATHER_SIZE;
-    vec3 level2 = vec3(0.0), level3 = vec3(0.0), cosine = vec3(0.0);
+    vec4 level2 = vec4(0.0), level3 = vec4(0.0), cosine = vec4(0.0);
     for (int y = 0; y < rows; ++y) {
         for (int x = first; x < 6 * GATHER_SIZE; x += copies) {
-            vec3 energy = texelFetch(lightEnergy, ivec2(x, y), 0).rgb;
+            vec4 light = texelFetch(lightEnergy, ivec2(x, y), 0);
             vec3 l = texelFetch(lightDirection, ivec2(x, y), 0).xyz;
             float NoL = max(dot(n, l), 0.0);
-            level3 += energy * lobeWeight(NoL, a3);
-            cosine += energy * NoL;
+            level3 += light * lobeWeight(NoL, a3);
+            cosine += light * NoL;
             bool near = NoL > kLevel2Near;
-            level2 += near ? vec3(0.0) : energy * lobeWeight(NoL, a2);
+            level2 += near ? vec4(0.0) : light * lobeWeight(NoL, a2);
             // A per-fragment count, so that the loop runs only where some fragment is near.
             int fine = near ? ratio : 0;
             ivec2 corner = ivec2(x, y) * ratio;
             for (int b = 0; b < fine; ++b) {
                 for (int a = 0; a < fine; ++a) {
-                    vec3 e = texelFetch(fineEnergy, corner + ivec2(a, b), 0).rgb;
+                    vec4 e = texelFetch(fineEnergy, corner + ivec2(a, b), 0);
                     vec3 d = texelFetch(fineDirection, corner + ivec2(a, b), 0).xyz;
                     level2 += e * lobeWeight(max(dot(n, d), 0.0), a2);
                 }
             }
         }
     }
-    fragColor = vec4(level3, 1.0);
-    cosineColor = vec4(cosine * (1.0 / kPi), 1.0);
-    level2Color = vec4(level2, 1.0);
+    fragColor = level3;
+    cosineColor = cosine;
+    level2Color = level2;
 }
 
 void main()
@@ -171,7 +170,7 @@ void main()
         vec2 origin = atlasOrigin(majorFace(localPos), atlasFaceSize);
         fromAtlas = method == PREFILTER_COPY ? texelFetch(atlas, ivec2(origin + gl_FragCoord.xy), 0).rgb
                                              : magnifyAtlas(atlas, atlasFaceSize, atlasCopies, localPos, gl_FragCoord.xy,
-                                                            targetSize) * lobeNormalizer;
+                                                            targetSize);
     }
 
     fragColor = vec4(mirror, 1.0);

@@ -22,7 +22,6 @@ constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
 constexpr int kLightListWidth = 6 * SkyLight::kGatherSize;
 // The light list reads the environment level nearest this face size.
 constexpr int kGatherSourceSize = 128;
-constexpr double kPi = 3.14159265358979323846;
 
 void clampCubeMapEdges()
 {
@@ -42,24 +41,6 @@ TextureName scratchTexture(GLenum format, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
-}
-
-// The integral of the split-sum GGX weight D(h) n.l over the sphere for n = v, by Simpson's rule
-// in x = cos^2 of the half vector (l leaves the hemisphere at x = 1/2): 4 a2 times the integral
-// of (2x - 1) / (x (a2 - 1) + 1)^2 from 1/2 to 1.
-double ggxWeightIntegral(double alpha)
-{
-    const double a2 = alpha * alpha;
-    const int steps = 512;
-    const double h = 0.5 / steps;
-    double sum = 0;
-    for (int k = 0; k <= steps; ++k) {
-        const double x = 0.5 + k * h;
-        const double den = x * (a2 - 1) + 1;
-        const double f = (2 * x - 1) / (den * den);
-        sum += f * (k == 0 || k == steps ? 1 : k % 2 ? 4 : 2);
-    }
-    return 4 * a2 * sum * h / 3;
 }
 
 } // namespace
@@ -281,10 +262,8 @@ void SkyLight::renderPrefilter(const Texture &environment)
                         3 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder), 2 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder));
     drawPrefilterFaces({PrefilterMethod::Magnify, 1, kLevel1AtlasFaceSize}, environment.id, m_captureAtlas, 1);
     // Levels 2, 3 and 4 from the wide lobes' partial atlases.
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 2, kWideFaceSize, kWideCopies, float(1.0 / ggxWeightIntegral(0.5 * 0.5))},
-                       environment.id, m_wideLevel2, 2);
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies, float(1.0 / ggxWeightIntegral(0.75 * 0.75))},
-                       environment.id, m_wideLevel3, 3);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 2, kWideFaceSize, kWideCopies}, environment.id, m_wideLevel2, 2);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies}, environment.id, m_wideLevel3, 3);
     drawPrefilterFaces({PrefilterMethod::WideMagnify, 4, kWideFaceSize, kWideCopies}, environment.id, m_wideCosine, 4);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -305,7 +284,6 @@ void SkyLight::setPrefilterStep(const PrefilterStep &step, int width, int height
     prefilterShader.setInt("method", int(m));
     prefilterShader.setInt("atlasFaceSize", step.atlasFaceSize);
     prefilterShader.setInt("atlasCopies", step.atlasCopies);
-    prefilterShader.setFloat("lobeNormalizer", step.normalizer);
 }
 
 void SkyLight::drawPrefilterFaces(const PrefilterStep &step, std::uint32_t source, std::uint32_t atlas, int targetLevel)

@@ -115,7 +115,6 @@ private:
         int lobeLevel;         // the level whose lobe it is
         int atlasFaceSize = 0; // of the atlas it reads or draws
         int atlasCopies = 1;   // partial atlases summed by a magnification
-        float normalizer = 1.0f;
     };
     // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
     void setPrefilterStep(const PrefilterStep &step, int width, int height);

@@ -11,13 +11,15 @@ namespace {
 
 TEST(BenchTool, ShortRunPrintsEveryFigure)
 {
-    const vantorel::test::ToolRun run = vantorel::test::runTool("vantorel-bench", {"--frames", "2", "--precomputes", "1"});
+    const vantorel::test::ToolRun run = vantorel::test::runTool("vantorel-bench", {"--frames", "2", "--precomputes", "1", "--passes"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     for (const char *name : {"precompute_ms", "precompute_floor_ms", "precompute_ratio", "frame_1280x720_ms",
                              "frame_1280x720_floor_ms", "frame_1280x720_ratio", "frame_1920x1080_ms",
                              "frame_1920x1080_floor_ms", "frame_1920x1080_ratio", "frame_1280x720_no_aa_ms",
                              "frame_1280x720_aa_ratio", "frame_1920x1080_no_aa_ms", "frame_1920x1080_aa_ratio",
-                             "first_frame_ms", "rss_after_frames_mb",
+                             "first_frame_ms", "rss_after_frames_mb", "precompute_irradiance_ms", "precompute_irradiance_ratio",
+                             "precompute_prefilter_ms", "precompute_prefilter_ratio", "precompute_brdf_table_ms",
+                             "precompute_brdf_table_ratio",
                              "peak_rss_mb"}) {
         const std::string text = run.value(name);
         std::size_t digits = 0;

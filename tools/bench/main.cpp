@@ -7,6 +7,7 @@
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
+#include "PrecomputePasses.h"
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
@@ -97,6 +98,8 @@ int main(int argc, char *argv[])
     cli.parser.addOptions({
         {"frames", "Frames per size and per variant (default 100).", "N", "100"},
         {"precomputes", "Precompute runs per environment and per variant (default 10).", "N", "10"},
+        {"passes", "Also time the precompute pass by pass (irradiance, prefilter, BRDF table), in the same "
+                   "alternation."},
         antiAliasingOption(),
     });
     if (const auto code = cli.parse(argc, argv, 0))
@@ -178,11 +181,27 @@ int main(int argc, char *argv[])
         return cli.fail("the precompute floor's programs failed to build (the log above says why)");
     SkyLight &skyLight = capture.renderer.skyLight;
     Samples precompute;
+    const bool byPass = cli.parser.isSet("passes");
+    std::vector<double> irradiance, prefilter, brdfTable;
     for (std::size_t e = 0; e < capture.renderer.environmentMaps.size(); ++e) {
         const Texture &environment = capture.renderer.environmentMaps[e];
         Samples one;
-        alternate(*precomputes, {{&one.real, [&] { skyLight.precompute(environment); }},
-                                 {&one.floor, [&] { precomputeFloor.run(skyLight, environment, capture.renderer.fullscreenVao); }}});
+        std::vector<Series> series{{&one.real, [&] { skyLight.precompute(environment); }},
+                                   {&one.floor, [&] { precomputeFloor.run(skyLight, environment, capture.renderer.fullscreenVao); }}};
+        // The passes are timed inside one more run; its own total is not counted.
+        std::vector<double> byPassTotal;
+        if (byPass)
+            series.push_back({&byPassTotal, [&] {
+                                  const PrecomputePasses passes = timePrecomputePasses(skyLight, environment);
+                                  irradiance.push_back(passes.irradiance);
+                                  prefilter.push_back(passes.prefilter);
+                                  brdfTable.push_back(passes.brdfTable);
+                              }});
+        const std::size_t warmUp = irradiance.size();
+        alternate(*precomputes, series);
+        if (byPass) // the first round's passes only warmed up
+            for (std::vector<double> *times : {&irradiance, &prefilter, &brdfTable})
+                times->erase(times->begin() + std::ptrdiff_t(warmUp));
         ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms")
                                       .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1));
         precompute.real.insert(precompute.real.end(), one.real.begin(), one.real.end());
@@ -192,6 +211,13 @@ int main(int argc, char *argv[])
     figures.push_back({"precompute_ms", real});
     figures.push_back({"precompute_floor_ms", base});
     figures.push_back({"precompute_ratio", real / base});
+    if (byPass) {
+        for (const auto &[name, times] : {std::pair{"irradiance", &irradiance}, std::pair{"prefilter", &prefilter},
+                                          std::pair{"brdf_table", &brdfTable}}) {
+            figures.push_back({std::string("precompute_") + name + "_ms", median(*times)});
+            figures.push_back({std::string("precompute_") + name + "_ratio", median(*times) / base});
+        }
+    }
 
     figures.push_back({"peak_rss_mb", peakResidentMegabytes()});
     for (const Figure &f : figures)

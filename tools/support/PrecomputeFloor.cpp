@@ -1,5 +1,6 @@
 #include "PrecomputeFloor.h"
 
+#include "gpu/GlName.h"
 #include "renderer/SkyLight.h"
 
 bool PrecomputeFloor::create()
@@ -10,12 +11,11 @@ bool PrecomputeFloor::create()
 
 void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuint vao)
 {
-    GLuint fbo = 0, rbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &rbo);
+    const FramebufferName fbo = FramebufferName::generate();
+    const RenderbufferName rbo = RenderbufferName::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glBindRenderbuffer(GL_RENDERBUFFER, rbo);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 512, 512);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, SkyLight::kPrefilterSize, SkyLight::kPrefilterSize);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo);
     const auto views = SkyLight::captureViews();
     glUseProgram(cube.program);
@@ -24,7 +24,7 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     // The environment read exactly as the captures read it.
-    GLuint sampler = SkyLight::createCaptureSampler();
+    const SamplerName sampler(SkyLight::createCaptureSampler());
     glBindSampler(0, sampler);
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
@@ -33,14 +33,14 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
         glViewport(0, 0, size, size);
         SkyLight::drawCaptureFaces(cube, views, target, level);
     };
-    faces(sky.irradianceMap.id, 0, 128);
-    for (int level = 0; level < 5; ++level)
-        faces(sky.prefilterMap.id, level, 512 >> level);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 512, 512);
+    faces(sky.irradianceMap.id, 0, SkyLight::kIrradianceSize);
+    for (int level = 0; level <= SkyLight::kRoughestLevel; ++level)
+        faces(sky.prefilterMap.id, level, SkyLight::kPrefilterSize >> level);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, SkyLight::kBrdfSize, SkyLight::kBrdfSize);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sky.brdfLut.id, 0);
     glCullFace(GL_BACK);
     glDepthFunc(GL_LESS);
-    glViewport(0, 0, 512, 512);
+    glViewport(0, 0, SkyLight::kBrdfSize, SkyLight::kBrdfSize);
     glUseProgram(table.program);
     table.setInt("environmentMap", 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -48,8 +48,5 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindSampler(0, 0);
-    glDeleteSamplers(1, &sampler);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &rbo);
 }

@@ -65,19 +65,19 @@ vec3 atlasDirection(vec2 position, int faceSize)
 
 // Bilinear read of the atlas for the texel of a face `targetSize` texels wide at `fragCoord`,
 // through the face of `localPos`, summed over the `copies` partial atlases laid out 2 x 2 (see
-// the wide-lobe pass).
+// the wide-lobe pass), whose alpha holds the weight the sum is divided by.
 vec3 magnifyAtlas(sampler2D atlas, int faceSize, int copies, vec3 localPos, vec2 fragCoord, float targetSize)
 {
     vec2 size = vec2(textureSize(atlas, 0));
     vec2 origin = atlasOrigin(majorFace(localPos), faceSize);
     vec2 position = origin + fragCoord * (float(faceSize) / targetSize);
     vec2 copySize = vec2(3.0, 2.0) * atlasBlock(faceSize);
-    vec3 sum = vec3(0.0);
+    vec4 sum = vec4(0.0);
     for (int k = 0; k < copies; ++k) {
         vec2 copyOrigin = vec2(float(k & 1), float(k >> 1)) * copySize;
-        sum += textureLod(atlas, (copyOrigin + position) / size, 0.0).rgb;
+        sum += textureLod(atlas, (copyOrigin + position) / size, 0.0);
     }
-    return sum;
+    return sum.rgb / sum.a;
 }
 
 #endif
