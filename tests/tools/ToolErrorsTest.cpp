@@ -24,6 +24,11 @@ protected:
         using namespace texcontainer;
         const TextureData flat(TARGET_2D, FORMAT_RGBA8_UNORM_PACK8, Extent{8, 8, 1}, 1, 1, 1);
         ASSERT_TRUE(saveFile(flat, path("flat.ktx").toStdString(), Container::Ktx));
+        // Cube maps the precompute cannot filter (integer texels) or OpenGL cannot store (a scaled format).
+        const TextureData integer(TARGET_CUBE, FORMAT_RGBA8_UINT_PACK8, Extent{8, 8, 1}, 1, 6, 1);
+        ASSERT_TRUE(saveFile(integer, path("integer.ktx").toStdString(), Container::Ktx));
+        const TextureData scaled(TARGET_CUBE, FORMAT_RGBA8_USCALED_PACK8, Extent{8, 8, 1}, 1, 6, 1);
+        ASSERT_TRUE(saveFile(scaled, path("scaled.ktx").toStdString(), Container::Ktx));
         QFile junk(path("junk.ktx"));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write("not a texture container at all");
@@ -116,6 +121,9 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-bake", {"@flat.ktx", "--out-dir", "@maps"}, 1,
          "cannot load @flat.ktx: holds a TARGET_2D texture, not a TARGET_CUBE"},
         {"vantorel-bake", {"@junk.ktx", "--out-dir", "@maps"}, 1, "cannot load @junk.ktx: not a DDS, KMG or KTX 1 file"},
+        {"vantorel-bake", {"@integer.ktx", "--out-dir", "@maps"}, 1,
+         "cannot load @integer.ktx: integer format FORMAT_RGBA8_UINT_PACK8 with a linear filter"},
+        {"vantorel-bake", {"@scaled.ktx", "--out-dir", "@maps"}, 1, "cannot load @scaled.ktx: OpenGL refused the texture"},
         {"vantorel-bench", {"--bogus"}, 2, "Unknown option 'bogus' (see --help)"},
         {"vantorel-bench", {"--frames", "many"}, 2, "--frames must be a whole number of at least 1, not many (see --help)"},
         {"vantorel-bench", {"--aa", "FXAA"}, 2, "--aa must be none or fxaa, not FXAA (see --help)"},
