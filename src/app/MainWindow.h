@@ -4,12 +4,16 @@
 
 #include <QMainWindow>
 
+#include <string>
+#include <vector>
+
 // The one main window: menu, empty tool bar and status bar, and the "3D View" tab holding the
 // viewport. All its parts come from the designer form.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // `environmentFiles` replace the viewport's environments 0 and 1, in that order.
+    explicit MainWindow(QWidget *parent = nullptr, const std::vector<std::string> &environmentFiles = {});
 
     const Ui::MainWindowClass &form() const { return ui; }
 

@@ -142,7 +142,13 @@ void uploadImage(const ImageRegion &r, GLint level, const GlFormat &gl, bool com
 bool Texture::loadFromFile(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
                            float maxAnisotropy, bool generateMipmaps, Target requiredTarget)
 {
-    LoadResult read = tryLoadFile(path);
+    return loadFromData(tryLoadFile(path), path, srgb, minFilter, magFilter, maxAnisotropy, generateMipmaps,
+                        requiredTarget);
+}
+
+bool Texture::loadFromData(LoadResult read, const char *path, bool srgb, std::uint32_t minFilter,
+                           std::uint32_t magFilter, float maxAnisotropy, bool generateMipmaps, Target requiredTarget)
+{
     if (!read.texture.empty() && requiredTarget != TARGET_INVALID && read.texture.target() != requiredTarget)
         read.error = std::string("holds a ") + targetName(read.texture.target()) + " texture, not a "
             + targetName(requiredTarget);

@@ -3,6 +3,7 @@
 #include "gpu/GlName.h"
 #include "texcontainer/Format.h"
 #include "texcontainer/GlTranslator.h"
+#include "texcontainer/Loader.h"
 #include "texcontainer/Target.h"
 
 #include <array>
@@ -32,6 +33,11 @@ public:
     // the upload: then no name is kept). `loadError` says why in words.
     bool loadFromFile(const char *path, bool srgb, std::uint32_t minFilter, std::uint32_t magFilter,
                       float maxAnisotropy, bool generateMipmaps,
+                      texcontainer::Target requiredTarget = texcontainer::TARGET_INVALID);
+    // The same for a texture read already, from the file `path` (a panorama converted in memory):
+    // a non-empty read.error fails as an unreadable file does, with the same log entry.
+    bool loadFromData(texcontainer::LoadResult read, const char *path, bool srgb, std::uint32_t minFilter,
+                      std::uint32_t magFilter, float maxAnisotropy, bool generateMipmaps,
                       texcontainer::Target requiredTarget = texcontainer::TARGET_INVALID);
 
     // Storage for `levels` levels of width x height (six faces for TARGET_CUBE), contents

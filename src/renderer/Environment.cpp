@@ -1,13 +1,23 @@
 #include "renderer/Environment.h"
 
+#include "envmap/EnvironmentImport.h"
 #include "gpu/Texture.h"
 
 #include <glad/gl.h>
 
 bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy)
 {
-    if (!environment.loadFromFile(path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, maxAnisotropy, false,
-                                  texcontainer::TARGET_CUBE))
+    bool loaded = false;
+    if (envmap::isPanoramaFile(path)) {
+        texcontainer::LoadResult converted;
+        converted.texture = envmap::importEnvironment(path, envmap::ImportOptions{}, converted.error);
+        loaded = environment.loadFromData(std::move(converted), path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+                                          maxAnisotropy, false, texcontainer::TARGET_CUBE);
+    } else {
+        loaded = environment.loadFromFile(path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, maxAnisotropy, false,
+                                          texcontainer::TARGET_CUBE);
+    }
+    if (!loaded)
         return false;
     clampEnvironmentEdges(); // still bound after the load
     return true;

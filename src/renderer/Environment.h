@@ -8,9 +8,12 @@ class Texture;
 // trilinear over the mipmaps the file holds, anisotropic filtering when maxAnisotropy is above 0
 // (the sky box's), and edges clamped, so no face filters in texels wrapped round from its far side.
 
-// Loads a KTX, DDS or KMG cube map; on success the map stays bound on the active unit. False when
-// the texture load failed or the file holds anything but a cube map (logged by the load, which
-// keeps the reason in the texture's loadError).
+// Loads a KTX, DDS or KMG cube map, or an equirectangular panorama (a name ending in .hdr or
+// .exr, or a Radiance or OpenEXR signature) converted on load as vantorel-envmap converts it
+// (512² a face, RGBA16F, full mip chain). On success the map stays bound on the active unit.
+// False when the texture load failed or the file holds anything but a cube map (logged by the
+// load, which keeps the reason in the texture's loadError; a panorama that cannot be read is
+// logged as a file that cannot).
 bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy);
 
 // Clamps the edges of the cube map bound on the active unit, for a map made in memory.

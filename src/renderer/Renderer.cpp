@@ -77,9 +77,8 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     // Trilinear and clamped like the captures' reads of the environment.
     skyboxSampler = SamplerName(SkyLight::createCaptureSampler());
 
-    const char *environmentPaths[2] = {"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
     for (int i = 0; i < 2; ++i) {
-        if (!loadEnvironment(environmentMaps[i], environmentPaths[i], maxAnisotropy))
+        if (!loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy))
             return false;
     }
 

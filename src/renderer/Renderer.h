@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class Camera;
 
@@ -71,6 +72,8 @@ public:
     Texture hdrColor;
     Texture hdrDepth;
     Fbo hdrFbo;
+    // Environments 0 and 1: cube-map files, or panoramas converted on load (Environment.h).
+    std::array<std::string, 2> environmentFiles{"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
     std::array<Texture, 2> environmentMaps;
     Shader skyboxShader;
     // Bound on unit 0 for the sky-box draw only: the environment maps' anisotropy is wasted on a

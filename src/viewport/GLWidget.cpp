@@ -44,6 +44,8 @@ void GLWidget::initializeGL()
     camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), 0.0f));
 
     renderer = std::make_unique<Renderer>();
+    for (std::size_t i = 0; i < environmentFiles.size() && i < renderer->environmentFiles.size(); ++i)
+        renderer->environmentFiles[i] = environmentFiles[i];
     if (!renderer->setup(size(), defaultFramebufferObject()))
         reportAndClose("Scene setup", "Scene setup failed"); // the renderer keeps what it made and draws nothing
 

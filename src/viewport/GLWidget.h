@@ -9,6 +9,8 @@
 #include <QOpenGLWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QKeyEvent;
 class Renderer;
@@ -21,6 +23,9 @@ class GLWidget : public QOpenGLWidget {
 public:
     explicit GLWidget(QWidget *parent = nullptr);
     ~GLWidget() override;
+
+    // Files that replace environments 0 and 1 (in that order) for this run; before the first show.
+    void setEnvironmentFiles(const std::vector<std::string> &files) { environmentFiles = files; }
 
     const Camera &viewCamera() const { return camera; }
     // Null before initializeGL, and after a failed entry-point load.
@@ -44,6 +49,7 @@ private:
 
     Camera camera;
     std::unique_ptr<Renderer> renderer;
+    std::vector<std::string> environmentFiles;
     // False when the entry points or a required extension are missing: no GL call may follow.
     bool glReady = false;
 };

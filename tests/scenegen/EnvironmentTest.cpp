@@ -1,8 +1,8 @@
 // Sky model, cube-map layout, half floats and the environment maps as the build wrote them.
 
-#include "CubeMapLayout.h"
+#include "envmap/CubeMapLayout.h"
 #include "Directions.h"
-#include "HalfFloat.h"
+#include "envmap/HalfFloat.h"
 #include "Landscape.h"
 #include "NightEnvironment.h"
 #include "ParkEnvironment.h"
@@ -17,6 +17,14 @@
 
 #include <cmath>
 #include <cstring>
+
+using envmap::floatToHalf;
+using envmap::halfToFloat;
+using envmap::cubeFaceDirection;
+using envmap::cubeFaceCoord;
+using envmap::cubeTexelSolidAngle;
+using envmap::kCubeFaces;
+using envmap::CubeFaceCoord;
 
 namespace scenegen {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <glad/gl.h>
 
-#include "CubeMapLayout.h"
-#include "HalfFloat.h"
+#include "envmap/CubeMapLayout.h"
+#include "envmap/HalfFloat.h"
 #include "HardSurfaceBuilder.h"
 #include "MeshData.h"
 #include "ParkEnvironment.h"
@@ -34,6 +34,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+
+using envmap::halfToFloat;
+using envmap::cubeFaceDirection;
 
 namespace scenegen {
 namespace {

@@ -1,6 +1,6 @@
 // Mip chains and texel encodings, and the material textures as the build wrote them.
 
-#include "HalfFloat.h"
+#include "envmap/HalfFloat.h"
 #include "SceneGenerator.h"
 #include "SphereMaterials.h"
 #include "SphereMesh.h"
@@ -9,6 +9,7 @@
 #include "support/TestPaths.h"
 #include "texcontainer/Loader.h"
 
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>

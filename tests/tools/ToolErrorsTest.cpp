@@ -66,7 +66,8 @@ TEST_F(ToolErrors, HelpDescribesEveryOptionAndExitsZero)
     } tools[] = {
         {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--aa", "--out", "--hdr"}},
         {"vantorel-bake", {"ENVIRONMENT", "--out-dir"}},
-        {"vantorel-bench", {"--frames", "--precomputes", "--aa"}},
+        {"vantorel-bench", {"--frames", "--precomputes", "--aa", "--environment"}},
+        {"vantorel-envmap", {"IN", "--out", "--size", "--format"}},
     };
     for (const auto &t : tools) {
         SCOPED_TRACE(t.tool);
@@ -97,7 +98,13 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
          "--camera must be five numbers PX,PY,PZ,YAW,PITCH, not 0,4,20,10 (see --help)"},
         {"vantorel-render", {"--camera", "0,4,20,inf,0", "--out", "@a.png"}, 2,
          "--camera must be five numbers PX,PY,PZ,YAW,PITCH, not 0,4,20,inf,0 (see --help)"},
-        {"vantorel-render", {"--environment", "2", "--out", "@a.png"}, 2, "--environment must be 0 or 1, not 2 (see --help)"},
+        {"vantorel-render", {"--environment", "@missing.hdr", "--out", "@a.png"}, 1, "cannot read @missing.hdr: no such file"},
+        {"vantorel-render", {"--environment", "@flat.ktx", "--out", "@a.png"}, 1,
+         "cannot load @flat.ktx: holds a TARGET_2D texture, not a TARGET_CUBE"},
+        {"vantorel-render", {"--environment", "@junk.ktx", "--out", "@a.png"}, 1, "cannot load @junk.ktx: not a DDS, KMG or KTX 1 file"},
+        {"vantorel-bench", {"--environment", "@missing.exr"}, 1, "cannot read @missing.exr: no such file"},
+        {"vantorel-bench", {"--environment", "@flat.ktx", "--environment", "@flat.ktx", "--environment", "@flat.ktx"}, 2,
+         "--environment is given at most twice (see --help)"},
         {"vantorel-render", {"--aa", "smaa", "--out", "@a.png"}, 2, "--aa must be none or fxaa, not smaa (see --help)"},
         {"vantorel-render", {"--frames", "0", "--out", "@a.png"}, 2,
          "--frames must be a whole number of at least 1, not 0 (see --help)"},

@@ -1,5 +1,6 @@
 // vantorel-bake ENVIRONMENT --out-dir DIR: runs the renderer's image-based-lighting precompute on a
-// cube-map file and writes the three maps the GPU made, as KTX files.
+// cube map or panorama and writes the three maps the GPU made, as KTX files.
+#include "EnvironmentFile.h"
 #include "HeadlessSession.h"
 #include "LightingBake.h"
 #include "PrecomputePasses.h"
@@ -36,12 +37,12 @@ bool nearestExistingFolder(const QString &path)
 int main(int argc, char *argv[])
 {
     ToolCommandLine cli("vantorel-bake",
-                        "Bakes the image-based-lighting maps of a cube-map environment (KTX, DDS or KMG) with "
+                        "Bakes the image-based-lighting maps of an environment (a KTX, DDS or KMG cube map, or an .hdr or .exr panorama converted as vantorel-envmap does) with "
                         "the renderer's own GPU precompute: irradiance.ktx (cube, RGBA16F, 128x128), "
                         "prefilter.ktx (cube, RGBA16F, 512x512, six levels, level L for roughness L/4, "
                         "levels 0 to 4 written) and brdf.ktx (2D, RG16F, 512x512: scale and bias of the "
                         "split-sum specular, n.v across, roughness up). First row = OpenGL's row 0.");
-    cli.parser.addPositionalArgument("ENVIRONMENT", "Cube-map file to bake.");
+    cli.parser.addPositionalArgument("ENVIRONMENT", "Cube map or panorama to bake.");
     cli.parser.addOption({"out-dir", "Folder for the three maps (made when missing; required).", "DIR"});
     if (const auto code = cli.parse(argc, argv, 1))
         return *code;
@@ -49,10 +50,8 @@ int main(int argc, char *argv[])
         return cli.usage("--out-dir DIR is required");
     const QString input = ToolCommandLine::absolutePath(cli.parser.positionalArguments().first());
     const QString outDir = ToolCommandLine::absolutePath(cli.parser.value("out-dir"));
-    const QFileInfo info(input);
-    if (!info.isFile())
-        return cli.fail("cannot read " + input
-                        + (info.isDir() ? ": it is a folder" : info.exists() ? ": not a regular file" : ": no such file"));
+    if (const QString problem = inputFileProblem(input); !problem.isEmpty())
+        return cli.fail(problem);
     // The folder is made only when there is something to put in it, but what stands in its way
     // is found now.
     if (const QFileInfo dir(outDir); dir.exists() && !dir.isDir())

@@ -4,6 +4,7 @@
 #include <glad/gl.h>
 
 #include "AntiAliasingOption.h"
+#include "EnvironmentFile.h"
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
@@ -101,6 +102,10 @@ int main(int argc, char *argv[])
         {"passes", "Also time the precompute pass by pass (irradiance, prefilter, BRDF table), in the same "
                    "alternation."},
         antiAliasingOption(),
+        {"environment",
+         "Replaces environment 0; given twice, the second replaces 1. A KTX, DDS or KMG cube map or an "
+         "equirectangular .hdr or .exr panorama.",
+         "FILE"},
     });
     if (const auto code = cli.parse(argc, argv, 0))
         return *code;
@@ -114,6 +119,12 @@ int main(int argc, char *argv[])
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
         return ToolCommandLine::kUsage;
+    const QStringList environmentFiles = cli.parser.values("environment");
+    if (environmentFiles.size() > 2)
+        return cli.usage("--environment is given at most twice");
+    for (const QString &file : environmentFiles)
+        if (const QString problem = inputFileProblem(ToolCommandLine::absolutePath(file)); !problem.isEmpty())
+            return cli.fail(problem);
 
     HeadlessSession session;
     QString error;
@@ -125,8 +136,11 @@ int main(int argc, char *argv[])
 
     std::vector<Figure> figures;
     SceneCapture capture;
+    for (int i = 0; i < environmentFiles.size(); ++i)
+        capture.renderer.environmentFiles[std::size_t(i)] = ToolCommandLine::absolutePath(environmentFiles[i]).toStdString();
     if (!capture.setup(1280, 720))
-        return cli.fail("the scene set-up failed (the log above says why)");
+        return cli.fail(environmentLoadProblem(capture.renderer).isEmpty() ? QString("the scene set-up failed (the log above says why)")
+                                                                           : environmentLoadProblem(capture.renderer));
     capture.renderer.antiAliasing = *antiAliasing;
     capture.drawFrame();
     glFinish(); // the first frame counts once it is drawn, not once it is queued

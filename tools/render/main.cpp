@@ -1,6 +1,7 @@
 // vantorel-render: draws the demonstration scene without a window, with the application's renderer
 // and camera, and writes the picture (and, on request, the HDR target).
 #include "AntiAliasingOption.h"
+#include "EnvironmentFile.h"
 #include "HeadlessSession.h"
 #include "ToolCommandLine.h"
 
@@ -79,7 +80,10 @@ int main(int argc, char *argv[])
          "Camera position and turn in degrees: yaw about world up, positive to the right; pitch positive up; "
          "both from the start orientation (default " + startPose + ", the application's start).",
          "PX,PY,PZ,YAW,PITCH", startPose},
-        {"environment", "Environment: 0 day (park), 1 night (default 0).", "0|1", "0"},
+        {"environment",
+         "Environment: 0 day (park), 1 night (default 0), or a file in place of the day: a KTX, DDS or KMG cube "
+         "map or an equirectangular .hdr or .exr panorama, converted as vantorel-envmap converts it.",
+         "0|1|FILE", "0"},
         {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
         antiAliasingOption(),
         {"out", "PNG file to write (required).", "FILE.png"},
@@ -95,8 +99,10 @@ int main(int argc, char *argv[])
     if (!parsePose(cli.parser.value("camera"), &pose))
         return cli.usage("--camera must be five numbers PX,PY,PZ,YAW,PITCH, not " + cli.parser.value("camera"));
     const QString environment = cli.parser.value("environment");
-    if (environment != "0" && environment != "1")
-        return cli.usage("--environment must be 0 or 1, not " + environment);
+    if (environment.isEmpty())
+        return cli.usage("--environment needs 0, 1 or a file name");
+    const QString environmentFile =
+        environment == "0" || environment == "1" ? QString() : ToolCommandLine::absolutePath(environment);
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
         return ToolCommandLine::kUsage;
@@ -115,6 +121,9 @@ int main(int argc, char *argv[])
     for (const QString &file : {out, hdr})
         if (const QString problem = file.isEmpty() ? QString() : outputProblem(file); !problem.isEmpty())
             return cli.fail(problem);
+    if (const QString problem = environmentFile.isEmpty() ? QString() : inputFileProblem(environmentFile);
+        !problem.isEmpty())
+        return cli.fail(problem);
 
     HeadlessSession session;
     QString error;
@@ -131,8 +140,11 @@ int main(int argc, char *argv[])
 
     ToolCommandLine::progress(QString("setting up the scene at %1x%2").arg(width).arg(height));
     SceneCapture capture;
+    if (!environmentFile.isEmpty())
+        capture.renderer.environmentFiles[0] = environmentFile.toStdString();
     if (!capture.setup(width, height))
-        return cli.fail("the scene set-up failed (the log above says why)");
+        return cli.fail(environmentLoadProblem(capture.renderer).isEmpty() ? QString("the scene set-up failed (the log above says why)")
+                                                                           : environmentLoadProblem(capture.renderer));
     capture.setPose(QVector3D(pose[0], pose[1], pose[2]), pose[3], pose[4]);
     capture.renderer.antiAliasing = *antiAliasing;
     if (environment == "1") {

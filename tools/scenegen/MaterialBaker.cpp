@@ -1,6 +1,6 @@
 #include "MaterialBaker.h"
 
-#include "Parallel.h"
+#include "envmap/Parallel.h"
 
 #include <glm/geometric.hpp>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace scenegen {
+using envmap::parallelFor;
 
 MaterialImages bakeMaterial(int width, int height, bool wrapU, const std::function<TexelSurface(int x, int y)> &texel)
 {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 namespace scenegen {
+using envmap::HdrCubeMap;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // a star field, the warm glow of a town beyond the hills to the left of the start view, and the
 // same landscape as the day in moonlight.
 
-#include "HdrCubeMap.h"
+#include "envmap/HdrCubeMap.h"
 #include "Landscape.h"
 
 #include <glm/vec3.hpp>
@@ -23,7 +23,7 @@ public:
     glm::vec3 radiance(glm::vec3 direction) const;
     int samples(glm::vec3 direction, float texelAngle) const;
     // Stars and town lights: point sources added to level 0 after render().
-    void addPointLights(HdrCubeMap &map) const;
+    void addPointLights(envmap::HdrCubeMap &map) const;
     glm::vec3 moonDirection() const { return moon; }
 
 private:

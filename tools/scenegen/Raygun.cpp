@@ -2,7 +2,7 @@
 
 #include "Directions.h"
 #include "Noise.h"
-#include "Parallel.h"
+#include "envmap/Parallel.h"
 
 #include <glm/geometric.hpp>
 

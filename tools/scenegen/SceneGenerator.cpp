@@ -1,6 +1,6 @@
 #include "SceneGenerator.h"
 
-#include "HdrCubeMap.h"
+#include "envmap/HdrCubeMap.h"
 #include "MeshData.h"
 #include "NightEnvironment.h"
 #include "ParkEnvironment.h"
@@ -17,6 +17,7 @@
 #include <filesystem>
 
 namespace scenegen {
+using envmap::HdrCubeMap;
 
 namespace {
 
@@ -97,7 +98,7 @@ template <typename Environment> texcontainer::TextureData renderEnvironment(cons
         if (points)
             env.addPointLights(map);
     map.buildMipChain();
-    return encodeCubeMap(map);
+    return map.encode(texcontainer::FORMAT_RGBA16_SFLOAT_PACK16);
 }
 
 // Albedo, normal and composite maps with full mip chains; normal maps stay 8-bit per channel

@@ -1,8 +1,9 @@
 #include "TextureEncoding.h"
 
-#include "Parallel.h"
+#include "envmap/Parallel.h"
 
 #include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 
 #include <squish.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 
 namespace scenegen {
+using envmap::parallelFor;
 
 float linearToSrgb(float c)
 {
@@ -114,19 +116,6 @@ texcontainer::TextureData encodeTexture(const std::vector<Image> &levels, Textur
         else
             std::memcpy(out, rgba.data(), rgba.size());
     }
-    return texture;
-}
-
-texcontainer::TextureData encodeCubeMap(const HdrCubeMap &map)
-{
-    using namespace texcontainer;
-    const uint32_t n = uint32_t(map.size());
-    TextureData texture(TARGET_CUBE, FORMAT_RGBA16_SFLOAT_PACK16, Extent{n, n, 1}, 1, 6, uint32_t(map.levelCount()));
-    for (int face = 0; face < 6; ++face)
-        for (int level = 0; level < map.levelCount(); ++level) {
-            const std::vector<uint8_t> bytes = map.halfRgba(face, level);
-            std::memcpy(texture.data(0, uint32_t(face), uint32_t(level)), bytes.data(), bytes.size());
-        }
     return texture;
 }
 

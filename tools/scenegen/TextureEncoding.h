@@ -3,7 +3,6 @@
 // Turns float images into container-ready textures: box-filtered mip chains down to 1x1, then
 // 8-bit or block-compressed (libsquish) texels.
 
-#include "HdrCubeMap.h"
 #include "Image.h"
 
 #include "texcontainer/TextureData.h"
@@ -28,9 +27,6 @@ enum class TextureStorage {
 std::vector<Image> mipChain(Image level0, TextureKind kind);
 
 texcontainer::TextureData encodeTexture(const std::vector<Image> &levels, TextureKind kind, TextureStorage storage);
-
-// RGBA16 float cube map with every level of the map.
-texcontainer::TextureData encodeCubeMap(const HdrCubeMap &map);
 
 float linearToSrgb(float linear);
 float srgbToLinear(float encoded);

@@ -1,11 +1,11 @@
-#include "Parallel.h"
+#include "envmap/Parallel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
-namespace scenegen {
+namespace envmap {
 
 void parallelFor(int count, const std::function<void(int)> &body)
 {
@@ -23,4 +23,4 @@ void parallelFor(int count, const std::function<void(int)> &body)
         t.join();
 }
 
-} // namespace scenegen
+} // namespace envmap

@@ -2,13 +2,16 @@
 
 // A float RGB cube map with a full mip chain, in OpenGL face order (CubeMapLayout.h).
 
+#include "texcontainer/TextureData.h"
+
 #include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
-namespace scenegen {
+namespace envmap {
 
 class HdrCubeMap {
 public:
@@ -39,12 +42,18 @@ public:
     // Levels 1.. as 2x2 box averages of the level above.
     void buildMipChain();
 
-    // RGBA half floats, alpha 1, rows from t = 0, little-endian.
-    std::vector<uint8_t> halfRgba(int face, int level) const;
+    // Every face and level in one of the formats below (alpha 1 where the format has one), rows
+    // from t = 0; empty for any other format.
+    texcontainer::TextureData encode(texcontainer::Format format) const;
+    // FORMAT_RGBA16_SFLOAT_PACK16, FORMAT_RG11B10_UFLOAT_PACK32, FORMAT_RGB9E5_UFLOAT_PACK32.
+    static bool canEncode(texcontainer::Format format);
+    // Level 0 of a cube map in an uncompressed float format (16- or 32-bit RGB/RGBA, the packed
+    // 11-11-10 and 9-9-9-5 ones), the smaller levels zero; nullopt for anything else.
+    static std::optional<HdrCubeMap> decode(const texcontainer::TextureData &cube);
 
 private:
     std::vector<int> sizes;
     std::vector<std::vector<glm::vec3>> images[6];
 };
 
-} // namespace scenegen
+} // namespace envmap

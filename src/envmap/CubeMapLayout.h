@@ -14,7 +14,7 @@
 
 #include <glm/vec3.hpp>
 
-namespace scenegen {
+namespace envmap {
 
 constexpr int kCubeFaces = 6;
 
@@ -30,5 +30,7 @@ CubeFaceCoord cubeFaceCoord(glm::vec3 direction);
 
 // Solid angle of the texel (x, y) on a face of size x size texels.
 float cubeTexelSolidAngle(int size, int x, int y);
+// Solid angle of the rectangle [sc0, sc1] x [tc0, tc1] of face coordinates in [-1, 1].
+double cubeRectSolidAngle(double sc0, double tc0, double sc1, double tc1);
 
-} // namespace scenegen
+} // namespace envmap

@@ -1,8 +1,8 @@
-#include "CubeMapLayout.h"
+#include "envmap/CubeMapLayout.h"
 
 #include <cmath>
 
-namespace scenegen {
+namespace envmap {
 
 glm::vec3 cubeFaceDirection(int face, float sc, float tc)
 {
@@ -50,7 +50,12 @@ float cubeTexelSolidAngle(int size, int x, int y)
     const double inv = 2.0 / size;
     const double x0 = x * inv - 1.0, x1 = (x + 1) * inv - 1.0;
     const double y0 = y * inv - 1.0, y1 = (y + 1) * inv - 1.0;
-    return float(areaElement(x0, y0) - areaElement(x0, y1) - areaElement(x1, y0) + areaElement(x1, y1));
+    return float(cubeRectSolidAngle(x0, y0, x1, y1));
 }
 
-} // namespace scenegen
+double cubeRectSolidAngle(double x0, double y0, double x1, double y1)
+{
+    return areaElement(x0, y0) - areaElement(x0, y1) - areaElement(x1, y0) + areaElement(x1, y1);
+}
+
+} // namespace envmap

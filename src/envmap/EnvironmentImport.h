@@ -1,0 +1,27 @@
+#pragma once
+
+// Environment files into cube maps, for vantorel-envmap and for the renderer's environments: an
+// equirectangular panorama (Radiance .hdr, OpenEXR .exr) is resampled into a cube map; a KTX,
+// DDS or KMG cube map passes through, its mip chain rebuilt when the file holds fewer levels.
+
+#include "texcontainer/Format.h"
+#include "texcontainer/TextureData.h"
+
+#include <string>
+
+namespace envmap {
+
+struct ImportOptions {
+    int size = 512;                                                    // of a face, for panoramas
+    texcontainer::Format format = texcontainer::FORMAT_RGBA16_SFLOAT_PACK16; // for panoramas and rebuilt chains
+};
+
+// True for a name ending in .hdr or .exr or a file that starts with a panorama's signature.
+bool isPanoramaFile(const std::string &path);
+
+// The cube map, every level down to 1 x 1; empty with the reason in `error` (without the path).
+// A cube map file whose chain is complete comes back as it is; one with missing levels is
+// rebuilt in options.format from its level 0 (which must be in a float format).
+texcontainer::TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error);
+
+} // namespace envmap

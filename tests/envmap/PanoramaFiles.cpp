@@ -1,0 +1,88 @@
+#include "PanoramaFiles.h"
+
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfTiledOutputFile.h>
+#include <Imath/half.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <vector>
+
+namespace vantorel::test {
+
+namespace {
+
+bool writeExr(const envmap::Panorama &p, const std::string &path, bool half, bool tiled)
+{
+    try {
+        Imf::Header header(p.width, p.height);
+        const Imf::PixelType type = half ? Imf::HALF : Imf::FLOAT;
+        for (const char *c : {"R", "G", "B"})
+            header.channels().insert(c, Imf::Channel(type));
+        std::vector<::half> halves(half ? p.rgb.size() : 0);
+        for (std::size_t i = 0; i < halves.size(); ++i)
+            halves[i] = ::half(p.rgb[i]);
+        const std::size_t size = half ? sizeof(::half) : sizeof(float);
+        char *base = half ? reinterpret_cast<char *>(halves.data())
+                          : reinterpret_cast<char *>(const_cast<float *>(p.rgb.data()));
+        Imf::FrameBuffer frame;
+        for (int c = 0; c < 3; ++c)
+            frame.insert(c == 0 ? "R" : c == 1 ? "G" : "B",
+                         Imf::Slice(type, base + c * size, 3 * size, 3 * size * std::size_t(p.width)));
+        if (tiled) {
+            header.setTileDescription(Imf::TileDescription(16, 16, Imf::ONE_LEVEL));
+            Imf::TiledOutputFile file(path.c_str(), header);
+            file.setFrameBuffer(frame);
+            file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+        } else {
+            Imf::OutputFile file(path.c_str(), header);
+            file.setFrameBuffer(frame);
+            file.writePixels(p.height);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+const char *panoramaFileName(PanoramaFile kind)
+{
+    switch (kind) {
+    case PanoramaFile::Radiance: return "pano.hdr";
+    case PanoramaFile::ExrHalf: return "pano_half.exr";
+    case PanoramaFile::ExrFloat: return "pano_float.exr";
+    case PanoramaFile::ExrTiledHalf: return "pano_tiled_half.exr";
+    case PanoramaFile::ExrTiledFloat: return "pano_tiled_float.exr";
+    }
+    return "pano";
+}
+
+bool writePanorama(const envmap::Panorama &p, const std::string &path, PanoramaFile kind)
+{
+    switch (kind) {
+    case PanoramaFile::Radiance: return stbi_write_hdr(path.c_str(), p.width, p.height, 3, p.rgb.data()) != 0;
+    case PanoramaFile::ExrHalf: return writeExr(p, path, true, false);
+    case PanoramaFile::ExrFloat: return writeExr(p, path, false, false);
+    case PanoramaFile::ExrTiledHalf: return writeExr(p, path, true, true);
+    case PanoramaFile::ExrTiledFloat: return writeExr(p, path, false, true);
+    }
+    return false;
+}
+
+} // namespace vantorel::test

@@ -1,0 +1,246 @@
+// Panoramas into cube maps: files written by the readers' own libraries, converted, and the cube
+// read back texel by texel.
+#include "PanoramaFiles.h"
+
+#include "envmap/CubeMapLayout.h"
+#include "envmap/EnvironmentImport.h"
+#include "envmap/HalfFloat.h"
+#include "envmap/Panorama.h"
+#include "texcontainer/KtxWriter.h"
+#include "texcontainer/Writer.h"
+
+#include <QTemporaryDir>
+
+#include <glm/geometric.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+using namespace texcontainer;
+using vantorel::test::PanoramaFile;
+
+glm::vec3 halfTexel(const TextureData &cube, int face, int level, int x, int y)
+{
+    const auto n = std::size_t(cube.extent(std::uint32_t(level)).x);
+    std::uint16_t h[4];
+    std::memcpy(h, cube.data(0, std::uint32_t(face), std::uint32_t(level)) + (std::size_t(y) * n + std::size_t(x)) * 8, 8);
+    return {envmap::halfToFloat(h[0]), envmap::halfToFloat(h[1]), envmap::halfToFloat(h[2])};
+}
+
+glm::dvec3 texelDirection(int size, int face, int x, int y)
+{
+    return glm::normalize(glm::dvec3(envmap::cubeFaceDirection(face, (2.0f * float(x) + 1.0f) / float(size) - 1.0f,
+                                                               (2.0f * float(y) + 1.0f) / float(size) - 1.0f)));
+}
+
+int majorFace(glm::dvec3 d)
+{
+    const glm::dvec3 a = glm::abs(d);
+    if (a.x >= a.y && a.x >= a.z)
+        return d.x >= 0 ? 0 : 1;
+    if (a.y >= a.z)
+        return d.y >= 0 ? 2 : 3;
+    return d.z >= 0 ? 4 : 5;
+}
+
+envmap::Panorama makePanorama(int width, int height, const std::function<glm::vec3(glm::dvec3, int, int)> &value)
+{
+    envmap::Panorama p{width, height};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const glm::vec3 v = value(glm::dvec3(p.direction(x, y)), x, y);
+            std::memcpy(p.pixel(x, y), &v, sizeof v);
+        }
+    return p;
+}
+
+class PanoramaConversion : public ::testing::Test {
+protected:
+    std::string write(const envmap::Panorama &p, PanoramaFile kind)
+    {
+        const std::string path = dir.filePath(vantorel::test::panoramaFileName(kind)).toStdString();
+        EXPECT_TRUE(vantorel::test::writePanorama(p, path, kind)) << path;
+        return path;
+    }
+
+    TextureData convert(const std::string &path, int size)
+    {
+        std::string error;
+        TextureData cube = envmap::importEnvironment(path, {size, FORMAT_RGBA16_SFLOAT_PACK16}, error);
+        EXPECT_FALSE(cube.empty()) << path << ": " << error;
+        return cube;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PanoramaConversion, ConstantPanoramaGivesConstantCubeAtEveryLevel)
+{
+    // 0.75, 0.5, 0.25 are exact in RGBE and in half floats.
+    const struct {
+        PanoramaFile kind;
+        int width, height;
+    } cases[] = {
+        {PanoramaFile::Radiance, 64, 32},  // run-length scan lines
+        {PanoramaFile::Radiance, 6, 3},    // flat scan lines
+        {PanoramaFile::ExrHalf, 64, 32},
+        {PanoramaFile::ExrFloat, 40, 20},
+        {PanoramaFile::ExrTiledHalf, 48, 24},
+        {PanoramaFile::ExrTiledFloat, 100, 50},
+    };
+    const glm::vec3 value(0.75f, 0.5f, 0.25f);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(vantorel::test::panoramaFileName(c.kind)) + " " + std::to_string(c.width));
+        const TextureData cube =
+            convert(write(makePanorama(c.width, c.height, [&](glm::dvec3, int, int) { return value; }), c.kind), 16);
+        ASSERT_EQ(cube.levels(), 5u);
+        ASSERT_EQ(cube.faces(), 6u);
+        for (int level = 0; level < 5; ++level)
+            for (int face = 0; face < 6; ++face)
+                for (int y = 0; y < (16 >> level); ++y)
+                    for (int x = 0; x < (16 >> level); ++x) {
+                        const glm::vec3 t = halfTexel(cube, face, level, x, y);
+                        ASSERT_NEAR(t.r, value.r, 1e-3f) << face << " " << level << " " << x << " " << y;
+                        ASSERT_NEAR(t.g, value.g, 1e-3f);
+                        ASSERT_NEAR(t.b, value.b, 1e-3f);
+                    }
+    }
+}
+
+TEST_F(PanoramaConversion, OneBrightPixelKeepsItsEnergyAndLandsOnItsAxis)
+{
+    // Panorama pixels larger than the cube's texels, about as large, and eight times smaller.
+    const struct {
+        int width, size;
+    } shapes[] = {{16, 64}, {64, 32}, {512, 16}};
+    for (const auto &shape : shapes) {
+        const int width = shape.width, height = width / 2, size = shape.size;
+        // The pixel nearest each axis: +X a quarter right of the centre, -Z the centre, +Z the
+        // edge, +Y the top row, -Y the bottom row.
+        const struct {
+            const char *axis;
+            int x, y, face;
+        } cases[] = {
+            {"+X", 3 * width / 4, height / 2 - 1, 0}, {"-X", width / 4, height / 2, 1},
+            {"+Y", width / 3, 0, 2},                  {"-Y", width / 2 + 1, height - 1, 3},
+            {"+Z", 0, height / 2, 4},                 {"-Z", width / 2, height / 2 - 1, 5},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.axis) + " panorama " + std::to_string(width) + " cube " + std::to_string(size));
+            const envmap::Panorama p = makePanorama(width, height, [&](glm::dvec3, int x, int y) {
+                return x == c.x && y == c.y ? glm::vec3(1000.0f) : glm::vec3(0.0f);
+            });
+            const TextureData cube = convert(write(p, PanoramaFile::ExrFloat), size);
+            double energy = 0.0;
+            glm::dvec3 centroid(0.0);
+            for (int face = 0; face < 6; ++face)
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const double e = halfTexel(cube, face, 0, x, y).r * double(envmap::cubeTexelSolidAngle(size, x, y));
+                        energy += e;
+                        centroid += e * texelDirection(size, face, x, y);
+                    }
+            const double expected = 1000.0 * p.solidAngle(c.y);
+            EXPECT_NEAR(energy, expected, 0.005 * expected);
+            const glm::dvec3 pixel(p.direction(c.x, c.y));
+            EXPECT_EQ(majorFace(pixel), c.face);
+            EXPECT_EQ(majorFace(centroid), c.face);
+            // Within a pixel or a texel, whichever is larger, of the pixel's centre (the pole pixels
+            // are wedges whose centroid lies nearer the pole than their centre).
+            EXPECT_GT(glm::dot(glm::normalize(centroid), pixel), std::cos(std::max(3.14159265 / height, 2.0 / size)));
+        }
+    }
+}
+
+TEST_F(PanoramaConversion, GradientInYGivesYOnTheCube)
+{
+    constexpr int kSize = 32;
+    const envmap::Panorama p =
+        makePanorama(256, 128, [](glm::dvec3 d, int, int) { return glm::vec3(float(1.0 + d.y), 1.0f, float(1.0 - d.y)); });
+    for (PanoramaFile kind : {PanoramaFile::ExrFloat, PanoramaFile::Radiance}) {
+        SCOPED_TRACE(vantorel::test::panoramaFileName(kind));
+        const TextureData cube = convert(write(p, kind), kSize);
+        // RGBE keeps 8 bits of mantissa: within 1/128 of 2.
+        const float tolerance = kind == PanoramaFile::Radiance ? 0.02f : 4e-3f;
+        for (int face = 0; face < 6; ++face)
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const double dy = texelDirection(kSize, face, x, y).y;
+                    const glm::vec3 t = halfTexel(cube, face, 0, x, y);
+                    ASSERT_NEAR(t.r, 1.0 + dy, tolerance) << face << " " << x << " " << y;
+                    ASSERT_NEAR(t.b, 1.0 - dy, tolerance) << face << " " << x << " " << y;
+                }
+    }
+}
+
+TEST_F(PanoramaConversion, TruncatedOrCorruptFilesAreRefusedWithAReason)
+{
+    const envmap::Panorama p = makePanorama(64, 32, [](glm::dvec3 d, int, int) { return glm::vec3(float(1.0 + d.y)); });
+    for (PanoramaFile kind : {PanoramaFile::Radiance, PanoramaFile::ExrHalf, PanoramaFile::ExrTiledFloat}) {
+        const std::string path = write(p, kind);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GT(whole.size(), 400u);
+        std::vector<std::vector<char>> damaged;
+        // Cut at every length: in the header, in every scan line or tile (a run-length count read
+        // past the end once made the decoder spin).
+        for (std::size_t cut = 0; cut < whole.size(); ++cut)
+            damaged.emplace_back(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        std::vector<char> scrambled = whole; // header intact, the rest noise
+        for (std::size_t i = 120; i < scrambled.size(); ++i)
+            scrambled[i] = char((i * 2654435761u) >> 13);
+        damaged.push_back(scrambled);
+        for (std::size_t k = 0; k < damaged.size(); ++k) {
+            SCOPED_TRACE(std::string(vantorel::test::panoramaFileName(kind)) + " case " + std::to_string(k));
+            std::string error;
+            ASSERT_TRUE(envmap::Panorama::decode(damaged[k].data(), damaged[k].size(), error).empty());
+            ASSERT_FALSE(error.empty());
+        }
+        // And through the file importer, named as a panorama whatever its bytes.
+        const std::string bad = dir.filePath(QString("bad_") + vantorel::test::panoramaFileName(kind)).toStdString();
+        std::ofstream(bad, std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2));
+        std::string error;
+        EXPECT_TRUE(envmap::importEnvironment(bad, {8, FORMAT_RGBA16_SFLOAT_PACK16}, error).empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(PanoramaConversion, CubeMapsPassThroughWithTheirChainCompleted)
+{
+    envmap::HdrCubeMap map(8);
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                map.texel(face, 0, x, y) = glm::vec3(float(face), float(x), float(y));
+    map.buildMipChain();
+    const TextureData full = map.encode(FORMAT_RGBA16_SFLOAT_PACK16);
+    TextureData single(TARGET_CUBE, FORMAT_RGBA16_SFLOAT_PACK16, Extent{8, 8, 1}, 1, 6, 1);
+    for (std::uint32_t face = 0; face < 6; ++face)
+        std::memcpy(single.data(0, face, 0), full.data(0, face, 0), full.imageSize(0));
+    const std::string fullPath = dir.filePath("full.ktx").toStdString(), singlePath = dir.filePath("single.ktx").toStdString();
+    ASSERT_TRUE(saveFile(full, fullPath));
+    ASSERT_TRUE(saveFile(single, singlePath));
+    for (const std::string &path : {fullPath, singlePath}) {
+        SCOPED_TRACE(path);
+        const TextureData cube = convert(path, 512);
+        ASSERT_EQ(cube.levels(), full.levels());
+        ASSERT_EQ(cube.size(), full.size());
+        EXPECT_EQ(std::memcmp(cube.data(), full.data(), full.size()), 0);
+    }
+
+    TextureData flat(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{8, 8, 1}, 1, 1, 1);
+    const std::string flatPath = dir.filePath("flat.ktx").toStdString();
+    ASSERT_TRUE(saveFile(flat, flatPath));
+    std::string error;
+    EXPECT_TRUE(envmap::importEnvironment(flatPath, {}, error).empty());
+    EXPECT_EQ(error, "a TARGET_2D texture, not a cube map or a panorama");
+}
+
+} // namespace
