@@ -131,37 +131,37 @@ void SkyLight::beginCapture()
 {
     // Frames queued before, which read the maps this run rewrites, complete first.
     glFinish();
-    m_savedState.emplace();
+    savedState.emplace();
 
     // Colour attachment 0 changes with every draw; the depth renderbuffer follows its size.
-    m_captureFbo = FramebufferName::generate();
-    m_captureRbo = RenderbufferName::generate();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    captureFbo = FramebufferName::generate();
+    captureRbo = RenderbufferName::generate();
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kPrefilterSize, kPrefilterSize);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_captureRbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureRbo);
 
     // The environment is read through a sampler of our own: trilinear, clamped, no anisotropy.
     // The renderer's environment maps carry anisotropic filtering for the sky box; the captures
     // choose their mip levels themselves, gain nothing from it, and llvmpipe's anisotropic path
     // costs them several times over.
-    m_captureSampler = SamplerName(createCaptureSampler());
-    glBindSampler(0, m_captureSampler);
+    captureSampler = SamplerName(createCaptureSampler());
+    glBindSampler(0, captureSampler);
 
     // Made on unit 1, where the steps read the atlases. Sums of a sun's light need float range.
     glActiveTexture(GL_TEXTURE1);
-    m_captureAtlas = scratchTexture(GL_RGBA16F, 3 * kAtlasBlock, 2 * kAtlasBlock);
-    m_lightEnergy = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
-    m_lightDirection = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
-    m_fineEnergy = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
-    m_fineDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
-    for (TextureName *partial : {&m_wideLevel2, &m_wideLevel3, &m_wideCosine})
+    captureAtlas = scratchTexture(GL_RGBA16F, 3 * kAtlasBlock, 2 * kAtlasBlock);
+    lightEnergy = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
+    lightDirection = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
+    fineEnergy = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
+    fineDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
+    for (TextureName *partial : {&wideLevel2, &wideLevel3, &wideCosine})
         *partial = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
 
-    m_projection = captureProjection();
-    m_views = captureViews();
+    projection = captureProjection();
+    views = captureViews();
 }
 
 std::uint32_t SkyLight::createCaptureSampler()
@@ -190,7 +190,7 @@ void SkyLight::drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &vie
 
 void SkyLight::renderIrradiance(const Texture &environment)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     // The eye sits inside the cube, so its inner (back) faces are the ones to draw.
@@ -205,25 +205,25 @@ void SkyLight::renderIrradiance(const Texture &environment)
     prefilterShader.setInt("lightDirection", 3);
     prefilterShader.setInt("fineEnergy", 4);
     prefilterShader.setInt("fineDirection", 5);
-    prefilterShader.setMat4("projection", m_projection.data());
+    prefilterShader.setMat4("projection", projection.data());
     GLint faceSize = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &faceSize);
     const float sourceLevel = float(std::max(0, int(std::lround(std::log2(double(faceSize) / kGatherSourceSize)))));
     prefilterShader.setFloat("sourceLevel", sourceLevel);
     prefilterShader.setInt("gatherSize", kGatherSize);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {m_lightEnergy, m_lightDirection, 0},
-                        kLightListWidth, kGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {lightEnergy, lightDirection, 0}, kLightListWidth,
+                        kGatherSize);
     prefilterShader.setInt("gatherSize", kFineGatherSize);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {m_fineEnergy, m_fineDirection, 0},
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {fineEnergy, fineDirection, 0},
                         6 * kFineGatherSize, kFineGatherSize);
-    const GLuint lists[] = {m_lightEnergy, m_lightDirection, m_fineEnergy, m_fineDirection};
+    const GLuint lists[] = {lightEnergy, lightDirection, fineEnergy, fineDirection};
     for (GLenum k = 0; k < 4; ++k) {
         glActiveTexture(GL_TEXTURE2 + k);
         glBindTexture(GL_TEXTURE_2D, lists[k]);
     }
     prefilterShader.setInt("lightListRows", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
-                        {m_wideLevel3, m_wideCosine, m_wideLevel2}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+                        {wideLevel3, wideCosine, wideLevel2}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
     prefilterShader.setInt("lightListRows", 0);
     for (GLenum k = 0; k < 4; ++k) {
         glActiveTexture(GL_TEXTURE2 + k);
@@ -233,14 +233,14 @@ void SkyLight::renderIrradiance(const Texture &environment)
     glUseProgram(irradianceShader.program);
     irradianceShader.setInt("atlas", 1);
     irradianceShader.setInt("atlasFaceSize", kWideFaceSize);
-    irradianceShader.setMat4("projection", m_projection.data());
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    irradianceShader.setMat4("projection", projection.data());
+    glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
     glViewport(0, 0, kIrradianceSize, kIrradianceSize);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_wideCosine);
+    glBindTexture(GL_TEXTURE_2D, wideCosine);
     glActiveTexture(GL_TEXTURE0);
-    drawCaptureFaces(irradianceShader, m_views, irradianceMap.id, 0);
+    drawCaptureFaces(irradianceShader, views, irradianceMap.id, 0);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -250,21 +250,21 @@ void SkyLight::renderPrefilter(const Texture &environment)
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
     prefilterShader.setInt("atlas", 1);
-    prefilterShader.setMat4("projection", m_projection.data());
+    prefilterShader.setMat4("projection", projection.data());
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
 
     // Cull face and depth function stay as the irradiance pass set them. No step samples the
     // level or the atlas it draws into.
     drawPrefilterFaces({PrefilterMethod::Mirror, 0}, environment.id, 0, 0);
     // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified.
-    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, environment.id, {m_captureAtlas, 0, 0},
+    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, environment.id, {captureAtlas, 0, 0},
                         3 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder), 2 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder));
-    drawPrefilterFaces({PrefilterMethod::Magnify, 1, kLevel1AtlasFaceSize}, environment.id, m_captureAtlas, 1);
+    drawPrefilterFaces({PrefilterMethod::Magnify, 1, kLevel1AtlasFaceSize}, environment.id, captureAtlas, 1);
     // Levels 2, 3 and 4 from the wide lobes' partial atlases.
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 2, kWideFaceSize, kWideCopies}, environment.id, m_wideLevel2, 2);
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies}, environment.id, m_wideLevel3, 3);
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 4, kWideFaceSize, kWideCopies}, environment.id, m_wideCosine, 4);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 2, kWideFaceSize, kWideCopies}, environment.id, wideLevel2, 2);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies}, environment.id, wideLevel3, 3);
+    drawPrefilterFaces({PrefilterMethod::WideMagnify, 4, kWideFaceSize, kWideCopies}, environment.id, wideCosine, 4);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -273,7 +273,7 @@ void SkyLight::renderPrefilter(const Texture &environment)
 
 void SkyLight::setPrefilterStep(const PrefilterStep &step, int width, int height)
 {
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glViewport(0, 0, width, height);
     const PrefilterMethod m = step.method;
@@ -294,7 +294,7 @@ void SkyLight::drawPrefilterFaces(const PrefilterStep &step, std::uint32_t sourc
     glBindTexture(GL_TEXTURE_2D, atlas);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
-    drawCaptureFaces(prefilterShader, m_views, prefilterMap.id, targetLevel);
+    drawCaptureFaces(prefilterShader, views, prefilterMap.id, targetLevel);
 }
 
 void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source,
@@ -323,8 +323,8 @@ void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t sour
 
 void SkyLight::renderBrdfTable()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_captureFbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_captureRbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kBrdfSize, kBrdfSize);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, brdfLut.id, 0);
 
@@ -351,15 +351,15 @@ void SkyLight::endCapture()
     skyLightShader.setInt("prefilterCubemap", 5);
     skyLightShader.setInt("irradianceCubemap", 6);
 
-    m_savedState.reset();
+    savedState.reset();
     glBindSampler(0, 0);
     // The capture's names live for one run.
-    m_captureSampler.reset();
-    for (TextureName *scratch : {&m_captureAtlas, &m_lightEnergy, &m_lightDirection, &m_fineEnergy, &m_fineDirection,
-                                 &m_wideLevel2, &m_wideLevel3, &m_wideCosine})
+    captureSampler.reset();
+    for (TextureName *scratch : {&captureAtlas, &lightEnergy, &lightDirection, &fineEnergy, &fineDirection, &wideLevel2,
+                                 &wideLevel3, &wideCosine})
         scratch->reset();
-    m_captureFbo.reset();
-    m_captureRbo.reset();
+    captureFbo.reset();
+    captureRbo.reset();
 }
 
 void SkyLight::render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj)

@@ -126,16 +126,16 @@ private:
                              int width, int height);
 
     // Valid between beginCapture() and endCapture().
-    std::optional<SavedState> m_savedState;
-    FramebufferName m_captureFbo;
-    RenderbufferName m_captureRbo;
-    SamplerName m_captureSampler;
+    std::optional<SavedState> savedState;
+    FramebufferName captureFbo;
+    RenderbufferName captureRbo;
+    SamplerName captureSampler;
     // 2D, see prefilter.frag: the atlas of level 1, the light lists and the partial atlases of
     // levels 2, 3 and the cosine lobe.
-    TextureName m_captureAtlas;
-    TextureName m_lightEnergy, m_lightDirection;
-    TextureName m_fineEnergy, m_fineDirection;
-    TextureName m_wideLevel2, m_wideLevel3, m_wideCosine;
-    Matrix m_projection{};
-    std::array<Matrix, 6> m_views{};
+    TextureName captureAtlas;
+    TextureName lightEnergy, lightDirection;
+    TextureName fineEnergy, fineDirection;
+    TextureName wideLevel2, wideLevel3, wideCosine;
+    Matrix projection{};
+    std::array<Matrix, 6> views{};
 };

@@ -140,20 +140,20 @@ BrdfTerms splitSumReference(double NoV, double roughness, int nodes)
 EnvironmentSamples::EnvironmentSamples(const CubeImage &environment)
 {
     const int n = environment.size;
-    for (std::vector<double> *v : {&m_x, &m_y, &m_z, &m_omega, &m_r, &m_g, &m_b})
+    for (std::vector<double> *v : {&dirX, &dirY, &dirZ, &solidAngle, &red, &green, &blue})
         v->reserve(std::size_t(6) * n * n);
     for (int face = 0; face < 6; ++face) {
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) {
                 const Vec3 d = texelDirection(face, i, j, n);
-                m_x.push_back(d.x);
-                m_y.push_back(d.y);
-                m_z.push_back(d.z);
-                m_omega.push_back(texelSolidAngle(i, j, n));
+                dirX.push_back(d.x);
+                dirY.push_back(d.y);
+                dirZ.push_back(d.z);
+                solidAngle.push_back(texelSolidAngle(i, j, n));
                 const float *c = environment.texel(face, i, j);
-                m_r.push_back(c[0]);
-                m_g.push_back(c[1]);
-                m_b.push_back(c[2]);
+                red.push_back(c[0]);
+                green.push_back(c[1]);
+                blue.push_back(c[2]);
             }
         }
     }
@@ -164,9 +164,9 @@ EnvironmentSamples::EnvironmentSamples(const CubeImage &environment)
 Vec3 EnvironmentSamples::irradiance(Vec3 n) const
 {
     double r = 0, g = 0, b = 0;
-    const std::size_t count = m_omega.size();
-    const double *x = m_x.data(), *y = m_y.data(), *z = m_z.data(), *omega = m_omega.data();
-    const double *lr = m_r.data(), *lg = m_g.data(), *lb = m_b.data();
+    const std::size_t count = solidAngle.size();
+    const double *x = dirX.data(), *y = dirY.data(), *z = dirZ.data(), *omega = solidAngle.data();
+    const double *lr = red.data(), *lg = green.data(), *lb = blue.data();
 #pragma omp simd reduction(+ : r, g, b)
     for (std::size_t k = 0; k < count; ++k) {
         const double c = n.x * x[k] + n.y * y[k] + n.z * z[k];
@@ -182,9 +182,9 @@ Vec3 EnvironmentSamples::ggxLobe(Vec3 n, double roughness) const
 {
     const double alpha = roughness * roughness, a2 = alpha * alpha;
     double r = 0, g = 0, b = 0, total = 0;
-    const std::size_t count = m_omega.size();
-    const double *x = m_x.data(), *y = m_y.data(), *z = m_z.data(), *omega = m_omega.data();
-    const double *lr = m_r.data(), *lg = m_g.data(), *lb = m_b.data();
+    const std::size_t count = solidAngle.size();
+    const double *x = dirX.data(), *y = dirY.data(), *z = dirZ.data(), *omega = solidAngle.data();
+    const double *lr = red.data(), *lg = green.data(), *lb = blue.data();
 #pragma omp simd reduction(+ : r, g, b, total)
     for (std::size_t k = 0; k < count; ++k) {
         const double c = n.x * x[k] + n.y * y[k] + n.z * z[k];

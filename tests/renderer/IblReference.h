@@ -53,8 +53,8 @@ public:
     Vec3 ggxLobe(Vec3 r, double roughness) const;
 
 private:
-    // Per texel: direction, solid angle, radiance.
-    std::vector<double> m_x, m_y, m_z, m_omega, m_r, m_g, m_b;
+    // Per texel: direction, solid angle, radiance (red, green, blue).
+    std::vector<double> dirX, dirY, dirZ, solidAngle, red, green, blue;
 };
 
 // Irradiance (1/pi) * integral of max(0, l.y) max(0, n.l) dl of the environment L(l) = max(0, l.y),
