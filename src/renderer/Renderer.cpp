@@ -75,7 +75,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     if (!skyboxShader.create("data/shaders/skybox.vert", "data/shaders/skybox.frag", nullptr))
         return false;
     // Trilinear and clamped like the captures' reads of the environment.
-    skyboxSampler = SamplerName(SkyLight::createCaptureSampler());
+    skyboxSampler = SkyLight::createCaptureSampler();
 
     for (int i = 0; i < 2; ++i) {
         if (!loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy))

@@ -145,7 +145,7 @@ void SkyLight::beginCapture()
     // The renderer's environment maps carry anisotropic filtering for the sky box; the captures
     // choose their mip levels themselves, gain nothing from it, and llvmpipe's anisotropic path
     // costs them several times over.
-    captureSampler = SamplerName(createCaptureSampler());
+    captureSampler = createCaptureSampler();
     glBindSampler(0, captureSampler);
 
     // Made on unit 1, where the steps read the atlases. Sums of a sun's light need float range.
@@ -164,10 +164,9 @@ void SkyLight::beginCapture()
     views = captureViews();
 }
 
-std::uint32_t SkyLight::createCaptureSampler()
+SamplerName SkyLight::createCaptureSampler()
 {
-    GLuint sampler = 0;
-    glGenSamplers(1, &sampler);
+    SamplerName sampler = SamplerName::generate();
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -343,13 +342,7 @@ void SkyLight::endCapture()
 {
     // render() relies on these units and does not set them again.
     glUseProgram(skyLightShader.program);
-    skyLightShader.setInt("aldebo", 0);
-    skyLightShader.setInt("normal", 1);
-    skyLightShader.setInt("matInfo", 2);
-    skyLightShader.setInt("depth", 3);
-    skyLightShader.setInt("BRDFTexture", 4);
-    skyLightShader.setInt("prefilterCubemap", 5);
-    skyLightShader.setInt("irradianceCubemap", 6);
+    assignTextureUnits(skyLightShader, passInputs(nullptr));
 
     savedState.reset();
     glBindSampler(0, 0);
@@ -362,21 +355,26 @@ void SkyLight::endCapture()
     captureRbo.reset();
 }
 
+std::array<TextureInput, 7> SkyLight::passInputs(const GBuffer *gBuffer) const
+{
+    // The units are assigned before any G-buffer exists; only the uniform names are read then.
+    const auto plane = [gBuffer](const Texture GBuffer::*member) { return gBuffer ? &(gBuffer->*member) : nullptr; };
+    return {{{"aldebo", plane(&GBuffer::albedo)},
+             {"normal", plane(&GBuffer::normal)},
+             {"matInfo", plane(&GBuffer::matInfo)},
+             {"depth", plane(&GBuffer::depth)},
+             {"BRDFTexture", &brdfLut},
+             {"prefilterCubemap", &prefilterMap},
+             {"irradianceCubemap", &irradianceMap}}};
+}
+
 void SkyLight::render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj)
 {
     glUseProgram(skyLightShader.program);
     skyLightShader.setVec3("camPos", camPos);
     skyLightShader.setMat4("invViewProj", invViewProj);
 
-    const GLuint planes[] = {gBuffer.albedo.id, gBuffer.normal.id, gBuffer.matInfo.id, gBuffer.depth.id, brdfLut.id};
-    for (GLenum unit = 0; unit < 5; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, planes[unit]);
-    }
-    glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, prefilterMap.id);
-    glActiveTexture(GL_TEXTURE6);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, irradianceMap.id);
+    bindTextureInputs(passInputs(&gBuffer));
 
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

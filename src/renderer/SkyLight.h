@@ -3,6 +3,7 @@
 #include "gpu/GlName.h"
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
+#include "gpu/TextureInputs.h"
 
 // The numbers the precompute's shaders share with this class, as #define lines.
 #include "shaders/include/skylight_layout.glsl"
@@ -78,9 +79,8 @@ public:
     using Matrix = std::array<float, 16>;
     static Matrix captureProjection();
     static std::array<Matrix, 6> captureViews();
-    // Trilinear, clamped, without anisotropy: how every capture reads the environment. The caller
-    // owns the name.
-    static std::uint32_t createCaptureSampler();
+    // Trilinear, clamped, without anisotropy: how every capture reads the environment.
+    static SamplerName createCaptureSampler();
     // Draws the cube once per face of level `level` of cube map `target`, each into colour
     // attachment 0 of the bound framebuffer with the face's view set on `shader` (current).
     static void drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
@@ -109,6 +109,9 @@ private:
         std::int32_t drawFramebuffer = 0, readFramebuffer = 0, program = 0, vertexArray = 0, cullFace = 0,
                      depthFunc = 0;
     };
+
+    // The sky-light pass's textures by unit: the G-buffer's planes (none when null), then the maps.
+    std::array<TextureInput, 7> passInputs(const GBuffer *gBuffer) const;
 
     struct PrefilterStep {
         PrefilterMethod method;

@@ -1,6 +1,7 @@
 // The anti-aliasing pass on synthetic aliased images: a dark triangle and one-pixel lines on a light
 // ground, drawn through the real pass with the dither off so its effect is the filter's alone.
 #include "renderer/FxaaPass.h"
+#include "gpu/GlName.h"
 
 #include "support/GlContextTest.h"
 
@@ -68,12 +69,12 @@ protected:
         output.createDynamic(kSize, kSize, 1, FORMAT_RGBA8_UNORM_PACK8, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
         outputFbo.attachTexture(&output);
         ASSERT_TRUE(outputFbo.create(false));
-        glGenVertexArrays(1, &vao);
+        vao = VertexArrayName::generate();
     }
 
     void TearDown() override
     {
-        glDeleteVertexArrays(1, &vao);
+        vao.reset();
         GlContextTest::TearDown();
     }
 
@@ -107,7 +108,7 @@ protected:
     FxaaPass pass;
     Texture output;
     Fbo outputFbo;
-    GLuint vao = 0;
+    VertexArrayName vao;
 };
 
 bool flatAround(const Grey &image, int x, int y)

@@ -3,6 +3,7 @@
 // The fixture of the sky-light tests: a context with the renderer's state, a SkyLight and an
 // environment made from a radiance function.
 
+#include "gpu/GlName.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureReadback.h"
 #include "renderer/CubeMapUpload.h"
@@ -33,14 +34,14 @@ protected:
         GlContextTest::SetUp();
         // What renderer set-up switches on for the life of the context.
         Renderer::enableContextState();
-        glGenVertexArrays(1, &fullscreenVao);
+        fullscreenVao = VertexArrayName::generate();
     }
 
     void TearDown() override
     {
         skyLight.reset();
         environment.reset();
-        glDeleteVertexArrays(1, &fullscreenVao);
+        fullscreenVao.reset();
         releaseCube();
         GlContextTest::TearDown();
     }
@@ -59,7 +60,7 @@ protected:
 
     std::unique_ptr<SkyLight> skyLight = std::make_unique<SkyLight>();
     std::unique_ptr<Texture> environment = std::make_unique<Texture>();
-    GLuint fullscreenVao = 0;
+    VertexArrayName fullscreenVao;
 };
 
 } // namespace vantorel::test::ibl

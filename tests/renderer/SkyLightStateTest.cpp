@@ -84,9 +84,8 @@ struct GlState {
 TEST_F(SkyLightTest, CreateAndPrecomputeRestoreTheStateTheyTouch)
 {
     // Distinct framebuffers for drawing and reading, a program and a vertex array of the caller's.
-    GLuint framebuffers[2], vao = 0;
-    glGenFramebuffers(2, framebuffers);
-    glGenVertexArrays(1, &vao);
+    const FramebufferName framebuffers[2] = {FramebufferName::generate(), FramebufferName::generate()};
+    const VertexArrayName vao = VertexArrayName::generate();
     Shader callerProgram;
     ASSERT_TRUE(callerProgram.create("data/shaders/postfx.vert", "data/shaders/tonemap.frag"));
 
@@ -114,8 +113,6 @@ TEST_F(SkyLightTest, CreateAndPrecomputeRestoreTheStateTheyTouch)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteFramebuffers(2, framebuffers);
 }
 
 } // namespace

@@ -62,18 +62,16 @@ protected:
     GLuint program(const char *vs, const char *fs)
     {
         auto stage = [](GLenum type, const char *src) {
-            const GLuint s = glCreateShader(type);
+            ShaderName s(glCreateShader(type));
             glShaderSource(s, 1, &src, nullptr);
             glCompileShader(s);
             return s;
         };
         const GLuint p = programs.emplace_back(glCreateProgram());
-        const GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
+        const ShaderName v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
         glAttachShader(p, v);
         glAttachShader(p, f);
         glLinkProgram(p);
-        glDeleteShader(v);
-        glDeleteShader(f);
         GLint ok = 0;
         glGetProgramiv(p, GL_LINK_STATUS, &ok);
         EXPECT_EQ(ok, GL_TRUE);

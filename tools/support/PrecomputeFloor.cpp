@@ -24,7 +24,7 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     // The environment read exactly as the captures read it.
-    const SamplerName sampler(SkyLight::createCaptureSampler());
+    const SamplerName sampler = SkyLight::createCaptureSampler();
     glBindSampler(0, sampler);
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
