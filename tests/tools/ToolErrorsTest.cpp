@@ -68,6 +68,8 @@ TEST_F(ToolErrors, HelpDescribesEveryOptionAndExitsZero)
         {"vantorel-bake", {"ENVIRONMENT", "--out-dir"}},
         {"vantorel-bench", {"--frames", "--precomputes", "--aa", "--environment"}},
         {"vantorel-envmap", {"IN", "--out", "--size", "--format"}},
+        {"vantorel-scenegen", {"OUTDIR"}},
+        {"vantorel-texinfo", {"FILE..."}},
     };
     for (const auto &t : tools) {
         SCOPED_TRACE(t.tool);
@@ -136,6 +138,13 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-bench", {"--aa", "FXAA"}, 2, "--aa must be none or fxaa, not FXAA (see --help)"},
         {"vantorel-bench", {"--precomputes", "0"}, 2,
          "--precomputes must be a whole number of at least 1, not 0 (see --help)"},
+        {"vantorel-scenegen", {"--bogus", "@maps"}, 2, "Unknown option 'bogus' (see --help)"},
+        {"vantorel-scenegen", {}, 2, "OUTDIR is required (see --help)"},
+        {"vantorel-scenegen", {"@maps", "@junk.ktx"}, 2, "unexpected argument"},
+        {"vantorel-scenegen", {"@junk.ktx"}, 1,
+         "cannot write @junk.ktx/data/textures/park_cubemap.ktx: Not a directory"},
+        {"vantorel-texinfo", {"--bogus", "@flat.ktx"}, 2, "Unknown option 'bogus' (see --help)"},
+        {"vantorel-texinfo", {}, 2, "one or more files are required (see --help)"},
     };
     QDir().mkpath(path("maps"));
     for (const auto &c : cases) {

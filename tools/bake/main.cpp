@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
                         "split-sum specular, n.v across, roughness up). First row = OpenGL's row 0.");
     cli.parser.addPositionalArgument("ENVIRONMENT", "Cube map or panorama to bake.");
     cli.parser.addOption({"out-dir", "Folder for the three maps (made when missing; required).", "DIR"});
-    if (const auto code = cli.parse(argc, argv, 1))
+    if (const auto code = cli.parse(argc, argv, {1, false, "one input file is required"}))
         return *code;
     if (!cli.parser.isSet("out-dir"))
         return cli.usage("--out-dir DIR is required");

@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
          "equirectangular .hdr or .exr panorama.",
          "FILE"},
     });
-    if (const auto code = cli.parse(argc, argv, 0))
+    if (const auto code = cli.parse(argc, argv))
         return *code;
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
         {"size", "Face size in texels for a panorama (default 512).", "N", "512"},
         {"format", "Texel format: rgba16f (default), rg11b10f or rgb9e5.", "rgba16f|rg11b10f|rgb9e5", "rgba16f"},
     });
-    if (const auto code = cli.parse(argc, argv, 1))
+    if (const auto code = cli.parse(argc, argv, {1, false, "one input file is required"}))
         return *code;
 
     const QString out = cli.parser.value("out");

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
         {"out", "PNG file to write (required).", "FILE.png"},
         {"hdr", "Also write the HDR target as an RGBA16F KTX file, first row = bottom row.", "FILE.ktx"},
     });
-    if (const auto code = cli.parse(argc, argv, 0))
+    if (const auto code = cli.parse(argc, argv))
         return *code;
 
     int width = 0, height = 0;

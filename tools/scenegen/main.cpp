@@ -1,22 +1,23 @@
 // vantorel-scenegen OUTDIR: writes the generated scene data into OUTDIR/data (the build runs it
-// with the executables' folder). Exit codes: 0 done, 1 usage, 2 a file could not be written.
+// with the executables' folder).
 
 #include "SceneGenerator.h"
+#include "ToolCommandLine.h"
 
-#include <cstdio>
+#include <QFile>
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantorel-scenegen OUTDIR\n");
-        return 1;
-    }
+    ToolCommandLine cli("vantorel-scenegen",
+                        "Writes the demonstration scene's generated data (environments, meshes and material "
+                        "textures) into OUTDIR/data, each file through a temporary file.");
+    cli.parser.addPositionalArgument("OUTDIR", "Folder whose data/ receives the files (the executables' folder).");
+    if (const auto code = cli.parse(argc, argv, {1, false, "OUTDIR is required"}))
+        return *code;
+    const std::string outDir = QFile::encodeName(cli.parser.positionalArguments().first()).toStdString();
     std::string error;
-    const bool ok = scenegen::generateScene(
-        argv[1], [](const std::string &line) { std::printf("%s\n", line.c_str()); }, error);
-    if (!ok) {
-        std::fprintf(stderr, "vantorel-scenegen: %s\n", error.c_str());
-        return 2;
-    }
-    return 0;
+    const auto progress = [](const std::string &line) { ToolCommandLine::progress(QString::fromStdString(line)); };
+    if (!scenegen::generateScene(outDir, progress, error))
+        return cli.fail(QString::fromStdString(error));
+    return ToolCommandLine::kDone;
 }

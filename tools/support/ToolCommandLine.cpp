@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 ToolCommandLine::ToolCommandLine(const char *name, const QString &description) : toolName(name)
 {
@@ -12,12 +14,17 @@ ToolCommandLine::ToolCommandLine(const char *name, const QString &description) :
     parser.addOption({{"h", "help"}, "Shows this help."});
 }
 
-std::optional<int> ToolCommandLine::parse(int argc, char *argv[], int positionalCount)
+std::optional<int> ToolCommandLine::parse(int argc, char *argv[], const Positionals &positionals)
 {
     // QCommandLineParser takes the program name from the application object, and the tool's
     // QGuiApplication needs a display: a core application serves for parsing and help alone.
+    // The usage line names the tool, not the path it was started by.
+    std::string name = toolName;
+    std::vector<char *> args(argv, argv + argc);
+    if (!args.empty())
+        args[0] = name.data();
     int coreArgc = argc;
-    QCoreApplication core(coreArgc, argv);
+    QCoreApplication core(coreArgc, args.data());
     if (!parser.parse(core.arguments())) {
         QString error = parser.errorText();
         if (error.endsWith('.'))
@@ -29,13 +36,14 @@ std::optional<int> ToolCommandLine::parse(int argc, char *argv[], int positional
         return kDone;
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > positionalCount)
-        return usage("unexpected argument " + positional[positionalCount]);
-    if (positional.size() < positionalCount)
-        return usage(positionalCount == 1 ? QString("one input file is required")
-                                          : QString("%1 arguments are required").arg(positionalCount));
+    if (!positionals.orMore && positional.size() > positionals.count)
+        return usage("unexpected argument " + positional[positionals.count]);
+    if (positional.size() < positionals.count)
+        return usage(positionals.missing);
     return std::nullopt;
 }
+
+std::optional<int> ToolCommandLine::parse(int argc, char *argv[]) { return parse(argc, argv, Positionals{}); }
 
 int ToolCommandLine::usage(const QString &message) const
 {

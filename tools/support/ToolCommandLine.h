@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-// The command line every headless tool shares: options declared on `parser`, --help, one-line
+// The command line every tool shares: options declared on `parser`, --help, one-line
 // errors prefixed with the tool's name, and the exit codes 0 (done), 1 (failed), 2 (usage).
 class ToolCommandLine {
 public:
@@ -18,10 +18,20 @@ public:
     ToolCommandLine(const ToolCommandLine &) = delete;
     ToolCommandLine &operator=(const ToolCommandLine &) = delete;
 
-    // Parses argv and expects exactly `positionalCount` positional arguments. Returns an exit code
-    // when the tool should stop now (help printed: 0, usage error: 2), nothing to go on. Works
-    // without a display: the application object of the tool is made only afterwards.
-    std::optional<int> parse(int argc, char *argv[], int positionalCount);
+    // What a tool takes besides its options: `count` arguments, or at least that many with
+    // `orMore`, and the usage error when there are fewer.
+    struct Positionals {
+        int count = 0;
+        bool orMore = false;
+        const char *missing = "";
+    };
+
+    // Parses argv and checks the positional arguments. Returns an exit code when the tool should
+    // stop now (help printed: 0, usage error: 2), nothing to go on. Works without a display: the
+    // application object of the tool is made only afterwards.
+    std::optional<int> parse(int argc, char *argv[], const Positionals &positionals);
+    // For a tool that takes options alone.
+    std::optional<int> parse(int argc, char *argv[]);
 
     // "tool: message (see --help)" on stderr; returns 2.
     int usage(const QString &message) const;
