@@ -41,19 +41,27 @@ void main()
     ivec2 size = textureSize(colorTex, 0);
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     ivec2 last = size - 1;
-    vec3 centre = texelFetch(colorTex, pixel, 0).rgb;
+    vec4 texelM = texelFetch(colorTex, pixel, 0);
+    vec4 texelN = texelFetch(colorTex, min(pixel + ivec2(0, 1), last), 0);
+    vec4 texelS = texelFetch(colorTex, max(pixel - ivec2(0, 1), ivec2(0)), 0);
+    vec4 texelE = texelFetch(colorTex, min(pixel + ivec2(1, 0), last), 0);
+    vec4 texelW = texelFetch(colorTex, max(pixel - ivec2(1, 0), ivec2(0)), 0);
+    vec3 centre = texelM.rgb;
+    // Alpha is 1 where geometry was drawn, 0 on the sky box: a filtered texture with no outline to
+    // smooth, whose detail FXAA would only soften.
+    bool nearGeometry = texelM.a + texelN.a + texelS.a + texelE.a + texelW.a > 0.0;
 
     float lumaM = luma(centre);
-    float lumaN = luma(texelFetch(colorTex, min(pixel + ivec2(0, 1), last), 0).rgb);
-    float lumaS = luma(texelFetch(colorTex, max(pixel - ivec2(0, 1), ivec2(0)), 0).rgb);
-    float lumaE = luma(texelFetch(colorTex, min(pixel + ivec2(1, 0), last), 0).rgb);
-    float lumaW = luma(texelFetch(colorTex, max(pixel - ivec2(1, 0), ivec2(0)), 0).rgb);
+    float lumaN = luma(texelN.rgb);
+    float lumaS = luma(texelS.rgb);
+    float lumaE = luma(texelE.rgb);
+    float lumaW = luma(texelW.rgb);
     float lumaMax = max(max(lumaM, lumaN), max(max(lumaS, lumaE), lumaW));
     float lumaMin = min(min(lumaM, lumaN), min(min(lumaS, lumaE), lumaW));
     float range = lumaMax - lumaMin;
 
     vec3 result = centre;
-    if (range >= max(kEdgeThresholdMin, lumaMax * kEdgeThreshold)) {
+    if (nearGeometry && range >= max(kEdgeThresholdMin, lumaMax * kEdgeThreshold)) {
         float lumaNE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, 1), ivec2(0), last), 0).rgb);
         float lumaNW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
         float lumaSE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, -1), ivec2(0), last), 0).rgb);

@@ -6,6 +6,8 @@
 #include "include/dither.glsl"
 
 uniform sampler2D colorTex;
+// The scene depth: 1 where only the sky box was drawn.
+uniform sampler2D depth;
 // One quantisation step of the target written; 0 where the anti-aliasing pass dithers instead.
 uniform float ditherStep;
 
@@ -49,7 +51,11 @@ vec3 encodeSrgb(vec3 linear)
 
 void main()
 {
-    vec3 hdr = texelFetch(colorTex, ivec2(gl_FragCoord.xy), 0).rgb;
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 hdr = texelFetch(colorTex, texel, 0).rgb;
     vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * kExposure);
-    fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), 1.0);
+    // The anti-aliasing pass's input says in alpha where geometry is (1) and where only sky (0);
+    // the output is opaque.
+    float alpha = ditherStep > 0.0 ? 1.0 : float(texelFetch(depth, texel, 0).r < 1.0);
+    fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), alpha);
 }

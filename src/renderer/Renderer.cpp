@@ -248,7 +248,10 @@ std::array<TextureInput, 6> Renderer::combineInputs() const
              {"specularLight", &lightBuffer.specular}}};
 }
 
-std::array<TextureInput, 1> Renderer::tonemapInputs() const { return {{{"colorTex", &hdrColor}}}; }
+std::array<TextureInput, 2> Renderer::tonemapInputs() const
+{
+    return {{{"colorTex", &hdrColor}, {"depth", &gBuffer.depth}}};
+}
 
 void Renderer::render(Camera &camera)
 {
@@ -409,5 +412,8 @@ void Renderer::tonemapPass()
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
         viewport();
         fxaa.draw();
+        // The frame returns with the tone map's program current, whichever pass drew last.
+        glUseProgram(tonemapShader.program);
     }
+    glActiveTexture(GL_TEXTURE0);
 }

@@ -78,13 +78,15 @@ protected:
         GlContextTest::TearDown();
     }
 
-    // The pass's output (grey: the red channel, all three are equal) for `input` as the tone map's image.
-    Grey filter(const Grey &input)
+    // The pass's output (grey: the red channel, all three are equal) for `input` as the tone map's
+    // image; `geometry` marks the pixels drawn by geometry (alpha 1), the others are sky (alpha 0).
+    Grey filter(
+        const Grey &input, const std::function<bool(int)> &geometry = [](int) { return true; })
     {
         std::vector<std::uint8_t> rgba(input.size() * 4);
         for (std::size_t i = 0; i < input.size(); ++i)
             for (int c = 0; c < 4; ++c)
-                rgba[i * 4 + std::size_t(c)] = std::uint8_t(c < 3 ? input[i] : 255);
+                rgba[i * 4 + std::size_t(c)] = std::uint8_t(c < 3 ? input[i] : geometry(int(i)) ? 255 : 0);
         glBindTexture(GL_TEXTURE_2D, pass.color.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -200,6 +202,34 @@ TEST_F(FxaaPassTest, OnePixelLinesAreKept)
             EXPECT_LT(total, 1.5) << line.name << ", column " << x;
         }
     }
+}
+
+// The sky box is a filtered texture: its contrast is detail, not an outline, and stays as it is; an
+// object's outline against it is smoothed on both sides.
+TEST_F(FxaaPassTest, SkyIsLeftAloneAndOutlinesAgainstItAreSmoothed)
+{
+    const Shape disc = [](double x, double y) {
+        return (x - 30.2) * (x - 30.2) + (y - 33.7) * (y - 33.7) < 21.3 * 21.3;
+    };
+    const Grey input = rasterize(disc);
+    const std::vector<double> truth = coverage(disc);
+
+    EXPECT_EQ(filter(input, [](int) { return false; }), input) << "all sky";
+
+    // The disc is geometry, its ground the sky.
+    const Grey out = filter(input, [&input](int i) { return input[std::size_t(i)] == kDark; });
+    double inputError = 0.0, outputError = 0.0;
+    int outline = 0, skySide = 0;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (truth[i] > 0.0 && truth[i] < 1.0) {
+            ++outline;
+            inputError += std::abs(darkness(input[i]) - truth[i]);
+            outputError += std::abs(darkness(out[i]) - truth[i]);
+            skySide += input[i] == kLight && out[i] < kLight;
+        }
+    ASSERT_GT(outline, 100);
+    EXPECT_LT(outputError, 0.6 * inputError);
+    EXPECT_GT(skySide, outline / 4) << "sky pixels beside the outline take their share of it";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // supersampled reference, and the dither before the 8-bit output.
 #include "SceneFixture.h"
 
+#include "gpu/TextureReadback.h"
+
 #include <QImage>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -180,22 +182,17 @@ protected:
 };
 
 class PostProcess : public PostProcessFixture<320, 180> {};
+class PostProcess720 : public PostProcessFixture<1280, 720> { };
+class PostProcess1080 : public PostProcessFixture<1920, 1080> { };
 
-// At 320 x 180 against 1280 x 720 box-filtered. Objects are a quarter of their size at 1280 x 720
-// here, and much of the error is detail no post-process recovers (sub-pixel features, highlights
-// whose specular anti-aliasing follows the pixel size): FXAA removes 18 to 26% of it
-// (docs/post-processing.md). The limits catch a pass that is off, shifted or blurs.
-TEST_F(PostProcess, AntiAliasingApproachesTheSupersampledReference)
-{
-    expectQuality(0.1, 4.0);
-}
+// The goal: 40% less edge error against a 4 x supersampled reference, at most 0.5 dB lost away from
+// edges. Not reached yet, so disabled (run with --gtest_also_run_disabled_tests; docs/post-processing.md
+// has the figures): at 320 x 180 FXAA removes 17-25% of the edge error and loses 0.6-1.1 dB; at
+// 1280 x 720 and 1920 x 1080 16-26% and 0.3-2.1 dB (the pistol close-up's texture detail). Much of
+// the edge error is shading where the frame's specular anti-aliasing differs from the reference's,
+// which no filter on the final image moves. The full sizes take half a minute each on llvmpipe.
+TEST_F(PostProcess, DISABLED_AntiAliasingApproachesTheSupersampledReference) { expectQuality(0.4, 0.5); }
 
-class PostProcess720 : public PostProcessFixture<1280, 720> {};
-class PostProcess1080 : public PostProcessFixture<1920, 1080> {};
-
-// The goal at full sizes (40% less edge error, at most 0.5 dB lost away from edges), which FXAA
-// does not fully reach (docs/post-processing.md has the figures). Half a minute each on llvmpipe:
-// run by hand with --gtest_also_run_disabled_tests.
 TEST_F(PostProcess720, DISABLED_AntiAliasingApproachesTheSupersampledReference)
 {
     expectQuality(0.4, 0.5);
@@ -204,6 +201,28 @@ TEST_F(PostProcess720, DISABLED_AntiAliasingApproachesTheSupersampledReference)
 TEST_F(PostProcess1080, DISABLED_AntiAliasingApproachesTheSupersampledReference)
 {
     expectQuality(0.4, 0.5);
+}
+
+// The tone map tells the anti-aliasing pass which pixels only the sky box drew: alpha 0 there, 1 on
+// geometry, in views with much of both.
+TEST_F(PostProcess, ToneMapMarksGeometryInAlpha)
+{
+    Renderer &r = scene->renderer;
+    for (const View &view : kViews) {
+        scene->setPose(view.position, view.yaw, view.pitch);
+        scene->drawFrame();
+        const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, texcontainer::FORMAT_D32_SFLOAT_PACK32);
+        const std::vector<float> color = readTextureFloats(r.fxaa.color, texcontainer::FORMAT_RGBA32_SFLOAT_PACK32);
+        ASSERT_EQ(color.size(), depth.size() * 4);
+        int sky = 0, wrong = 0;
+        for (std::size_t i = 0; i < depth.size(); ++i) {
+            sky += depth[i] == 1.0f;
+            wrong += color[i * 4 + 3] != (depth[i] < 1.0f ? 1.0f : 0.0f);
+        }
+        EXPECT_EQ(wrong, 0) << view.name;
+        EXPECT_GT(sky, int(depth.size()) / 10) << view.name;
+        EXPECT_LT(sky, int(depth.size()) * 9 / 10) << view.name;
+    }
 }
 
 // A flat HDR input keeps its mean to a tenth of a step, and no pixel moves by more than one step

@@ -325,20 +325,35 @@ TEST_F(RendererScene, FrameUniforms)
     EXPECT_EQ(uniform("lightColor", 3), (std::vector<float>{1, 1, 1}));
     EXPECT_EQ(uniform("lightIntensity", 1), (std::vector<float>{1}));
     EXPECT_EQ(uniform("camPos", 3), (std::vector<float>{0, 0, 0}));
+}
 
-    // The state on return is the state on entry.
-    GLint vao = 0, active = 0, depthFunc = 0, cull = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
-    EXPECT_EQ(GLuint(vao), r.fullscreenVao);
-    EXPECT_EQ(active, GL_TEXTURE0);
-    EXPECT_EQ(depthFunc, GL_LESS);
-    EXPECT_EQ(cull, GL_BACK);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+// The state on return is the state on entry, whichever pass draws the output last.
+TEST_F(RendererScene, StateOnReturnIsTheStateOnEntry)
+{
+    Renderer &r = scene->renderer;
+    for (Renderer::AntiAliasing mode : {Renderer::AntiAliasing::None, Renderer::AntiAliasing::Fxaa}) {
+        SCOPED_TRACE(mode == Renderer::AntiAliasing::None ? "without anti-aliasing" : "with anti-aliasing");
+        r.antiAliasing = mode;
+        glUseProgram(0);
+        scene->drawFrame();
+        GLint vao = 0, active = 0, depthFunc = 0, cull = 0, program = 0, drawFbo = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+        EXPECT_EQ(GLuint(vao), r.fullscreenVao);
+        EXPECT_EQ(active, GL_TEXTURE0);
+        EXPECT_EQ(depthFunc, GL_LESS);
+        EXPECT_EQ(cull, GL_BACK);
+        EXPECT_EQ(GLuint(program), r.tonemapShader.program);
+        EXPECT_EQ(GLuint(drawFbo), r.defaultFbo);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    }
+    r.antiAliasing = Renderer::AntiAliasing::Fxaa;
 }
 
 // The sky box reads the environment through its own sampler, without anisotropy, and leaves both the
