@@ -4,8 +4,12 @@
 #include "gpu/GlCallCounter.h"
 #include "support/GlContextTest.h"
 #include "support/LogCapture.h"
+#include "support/TestPaths.h"
 
 #include <glad/gl.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,34 @@ TEST_F(ShaderTest, UniformLocationsAreQueriedOncePerName)
     EXPECT_EQ(std::vector<float>(shiftBack, shiftBack + 3), std::vector<float>(shift, shift + 3));
     EXPECT_EQ(std::vector<float>(tintBack, tintBack + 16), std::vector<float>(tint, tint + 16));
     glUseProgram(0);
+}
+
+// A program can reach an include along two paths (sampling.glsl brings in brdf.glsl, which the
+// pass may include too), so every shared file of data/shaders brings what it needs and compiles
+// when included twice.
+TEST_F(ShaderTest, EveryDataIncludeCompilesIncludedTwice)
+{
+    const QDir includes(QString::fromStdString(vantorel::test::dataDir()) + "/shaders/include");
+    const QStringList names = includes.entryList({"*.glsl"}, QDir::Files);
+    ASSERT_FALSE(names.empty()) << includes.path().toStdString();
+    for (const QString &name : names) {
+        QFile file(includes.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        tree.write("shaders/include/" + name.toStdString(), file.readAll().toStdString());
+    }
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string include = "#include \"include/" + name.toStdString() + "\"\n";
+        const std::string twice = tree.write("shaders/twice.frag",
+                                             "#version 410 core\n" + include + include
+                                                 + "out vec4 color;\n"
+                                                   "void main() { color = vec4(1.0); }\n");
+        LogCapture log;
+        Shader shader;
+        EXPECT_TRUE(shader.create(vertex.c_str(), twice.c_str()));
+        for (const std::string &entry : log.entries())
+            ADD_FAILURE() << entry;
+    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // anisotropy, and the OpenGL state it found.
 #include "renderer/SkyLightFixture.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,9 +23,7 @@ TEST_F(SkyLightTest, RunningThePrecomputeAgainGivesTheSameMaps)
     EXPECT_TRUE(skyLightMapBytes(*skyLight) == first);
 }
 
-
-// Levels 2 and 3 are drawn from prefilterMap's own levels with its sampled range narrowed; the
-// sky light reads all of them afterwards.
+// The sky light reads every level of prefilterMap, so a precompute leaves its whole range sampled.
 TEST_F(SkyLightTest, PrecomputeLeavesEveryPrefilterLevelSampled)
 {
     createWith(horizonSky(), 16, 1);
@@ -38,6 +35,7 @@ TEST_F(SkyLightTest, PrecomputeLeavesEveryPrefilterLevelSampled)
     EXPECT_EQ(base, 0);
     EXPECT_EQ(max, 5);
 }
+
 // The renderer loads its environments with anisotropic filtering for the sky box; the captures
 // choose their own mip levels and must not be changed (or slowed) by it.
 TEST_F(SkyLightTest, CapturesIgnoreTheEnvironmentsAnisotropy)

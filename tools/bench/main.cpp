@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
     // the floor's programs add their own.
     for (int i = 1; i < kFramesBeforeResidentMemory; ++i)
         capture.drawFrame();
-    glFinish();
+    glFinish(); // the frames' memory is held once they are drawn
     figures.push_back({"rss_after_frames_mb", residentMegabytes()});
 
     PassThroughPrograms floor;

@@ -4,6 +4,8 @@
 #ifndef VANTOREL_CUBEFACE_GLSL
 #define VANTOREL_CUBEFACE_GLSL
 
+#include "skylight_layout.glsl"
+
 // Direction through (s, t) in [-1, 1]^2 of a cube-map face, in OpenGL's face order and orientation.
 vec3 cubeFaceDirection(int face, float s, float t)
 {

@@ -1,5 +1,7 @@
 // Dither before the 8-bit output (docs/post-processing.md): a fixed per-pixel pattern, so the same
 // frame always gives the same bytes.
+#ifndef VANTOREL_DITHER_GLSL
+#define VANTOREL_DITHER_GLSL
 
 // The R2 low-discrepancy pattern (Roberts 2018, from the plastic number): in [0, 1), each step along
 // a row or down a column turns the value by an irrational amount that no short period approximates,
@@ -29,3 +31,5 @@ vec3 dither(vec3 encoded, vec2 pixel, float step)
     vec3 room = step > 0.0 ? clamp(min(encoded, 1.0 - encoded) / step, 0.0, 1.0) : vec3(0.0);
     return encoded + noise * step * room;
 }
+
+#endif
