@@ -20,6 +20,10 @@ const float kEdgeThresholdMin = 0.0833;
 // How much a pixel that differs from all its neighbours (thin lines, sub-pixel detail) is pulled
 // towards them; 0.75 is FXAA's default, sharp enough to keep one-pixel lines.
 const float kSubpixel = 0.75;
+// An outline between two surfaces leaves the 3 x 3 lumas near the levels of its two sides; texture
+// and shading spread them between. Above this mean distance of the nine from the nearer extreme, as
+// a share of their range, the pixel is detail that FXAA would only soften, and stays as it is.
+const float kTextureSpread = 0.125;
 // Edge search: steps along the edge in texels, growing once the edge is long; the last one guesses.
 // FXAA's preset 12 (20.5 texels each way): llvmpipe runs every step of every pixel, so each one counts.
 const int kSearchSteps = 5;
@@ -66,6 +70,14 @@ void main()
         float lumaNW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
         float lumaSE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, -1), ivec2(0), last), 0).rgb);
         float lumaSW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+
+        float low = min(lumaMin, min(min(lumaNE, lumaNW), min(lumaSE, lumaSW)));
+        float high = max(lumaMax, max(max(lumaNE, lumaNW), max(lumaSE, lumaSW)));
+        vec4 sides = vec4(lumaN, lumaS, lumaE, lumaW), corners = vec4(lumaNE, lumaNW, lumaSE, lumaSW);
+        vec4 one = vec4(1.0);
+        float spread = min(lumaM - low, high - lumaM) + dot(min(sides - low, high - sides), one)
+                     + dot(min(corners - low, high - corners), one);
+        bool outline = spread <= kTextureSpread * 9.0 * (high - low);
 
         // Second differences across rows and across columns tell a horizontal edge from a vertical one.
         float acrossRows = abs(lumaNW + lumaSW - 2.0 * lumaW) + 2.0 * abs(lumaN + lumaS - 2.0 * lumaM)
@@ -127,7 +139,8 @@ void main()
         bool centreBelowEdge = lumaM < lumaEdge;
         float edgeOffset = (deltaNearest < 0.0) != centreBelowEdge ? 0.5 - nearest / (distanceA + distanceB) : 0.0;
 
-        result = textureLod(colorTex, uv + across * max(edgeOffset, subpixelOffset), 0.0).rgb;
+        if (outline)
+            result = textureLod(colorTex, uv + across * max(edgeOffset, subpixelOffset), 0.0).rgb;
     }
     fragColor = vec4(dither(result, gl_FragCoord.xy, ditherStep), 1.0);
 }

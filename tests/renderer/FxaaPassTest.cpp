@@ -232,4 +232,45 @@ TEST_F(FxaaPassTest, SkyIsLeftAloneAndOutlinesAgainstItAreSmoothed)
     EXPECT_GT(skySide, outline / 4) << "sky pixels beside the outline take their share of it";
 }
 
+// Texture detail (grey levels spread between its darkest and lightest, unlike the two levels of an
+// outline) has contrast far above the edge threshold but stays as it is; an object's outline over it
+// is still smoothed, if less.
+TEST_F(FxaaPassTest, TextureDetailStaysSharp)
+{
+    // Value noise from a fixed integer hash: every pixel a level of its own between 60 and 190.
+    Grey texture(kSize * kSize);
+    for (std::size_t i = 0; i < texture.size(); ++i) {
+        std::uint32_t h = std::uint32_t(i) * 2654435761u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        texture[i] = 60 + int(h % 131u);
+    }
+    const Grey out = filter(texture);
+    int changed = 0;
+    for (std::size_t i = 0; i < texture.size(); ++i)
+        changed += std::abs(out[i] - texture[i]) > 2;
+    EXPECT_LT(changed, int(texture.size()) / 10) << changed << " of " << texture.size() << " texture pixels softened";
+
+    // A dark disc drawn over the texture.
+    const Shape disc = [](double x, double y) {
+        return (x - 30.2) * (x - 30.2) + (y - 33.7) * (y - 33.7) < 21.3 * 21.3;
+    };
+    const Grey aliased = rasterize(disc);
+    const std::vector<double> truth = coverage(disc);
+    Grey input(texture.size());
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = aliased[i] == kDark ? kDark : texture[i];
+    const Grey smoothed = filter(input);
+    double inputError = 0.0, outputError = 0.0;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (truth[i] > 0.0 && truth[i] < 1.0) {
+            const double expected = truth[i] * kDark + (1.0 - truth[i]) * texture[i];
+            inputError += std::abs(input[i] - expected);
+            outputError += std::abs(smoothed[i] - expected);
+        }
+    // Pixels of the outline have texture on one side, so fewer pass as outline: about 14% less error.
+    EXPECT_LT(outputError, 0.92 * inputError) << "outline over texture";
+}
+
 } // namespace
