@@ -13,8 +13,8 @@ uniform float ditherStep;
 
 out vec4 fragColor;
 
-// Scales scene radiance before the curve; the environments are authored for it (docs/scene-data.md).
-const float kExposure = 1.0;
+// Scales scene radiance before the curve: Renderer::kExposure.
+uniform float exposure;
 
 // Khronos PBR Neutral (Khronos Group, "PBR Neutral tone mapping", 2024): colours up to 0.76 pass
 // unchanged, so base colours on a white-furnace-lit surface show as authored; highlights compress
@@ -53,7 +53,7 @@ void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec3 hdr = texelFetch(colorTex, texel, 0).rgb;
-    vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * kExposure);
+    vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * exposure);
     // The anti-aliasing pass's input says in alpha where geometry is (1) and where only sky (0);
     // the output is opaque.
     float alpha = ditherStep > 0.0 ? 1.0 : float(texelFetch(depth, texel, 0).r < 1.0);

@@ -405,6 +405,7 @@ void Renderer::tonemapPass()
     bindTextureInputs(tonemapInputs());
     glUseProgram(tonemapShader.program);
     tonemapShader.setFloat("ditherStep", antiAliased ? 0.0f : FxaaPass::kOutputStep);
+    tonemapShader.setFloat("exposure", kExposure);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -35,6 +35,10 @@ public:
     // The post-process after the tone map; None writes the tone map straight to the output.
     enum class AntiAliasing : std::uint8_t { None, Fxaa };
 
+    // Scales the HDR target's radiance before the tone map; the environments are authored for it
+    // (docs/scene-data.md).
+    static constexpr float kExposure = 1.0f;
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer &) = delete;

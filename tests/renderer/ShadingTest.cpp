@@ -8,6 +8,7 @@
 #include "gpu/Fbo.h"
 #include "gpu/Shader.h"
 #include "gpu/TextureInputs.h"
+#include "renderer/Renderer.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -299,6 +300,7 @@ TEST_F(Shading, ToneMapIsPbrNeutralAndSrgbAtATableOfInputs)
     glUseProgram(tonemap.program);
     assignTextureUnits(tonemap, textures);
     tonemap.setFloat("ditherStep", 0.0f); // what the anti-aliasing pass reads; it dithers later
+    tonemap.setFloat("exposure", Renderer::kExposure);
     bindTextureInputs(textures);
     drawFullScreen();
     const std::vector<float> result = readTextureFloats(out, FORMAT_RGBA32_SFLOAT_PACK32);

@@ -1,10 +1,12 @@
 // vantorel-render: draws the demonstration scene without a window, with the application's renderer
-// and camera, and writes the picture (and, on request, the HDR target).
+// and camera, and writes the picture or one of the frame's targets (and, on request, the HDR target).
 #include "AntiAliasingOption.h"
+#include "ContactSheet.h"
 #include "EnvironmentFile.h"
 #include "HeadlessSession.h"
 #include "ToolCommandLine.h"
 
+#include "renderer/FrameViews.h"
 #include "renderer/SceneCapture.h"
 #include "renderer/SceneLayout.h"
 #include "texcontainer/KtxWriter.h"
@@ -18,6 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +71,19 @@ QByteArray encodePng(const QImage &image)
     return writer.write(image) ? bytes : QByteArray();
 }
 
+constexpr int kSheetColumns = 5;
+
+// The picture --out gets: one view, or every view on a labelled sheet.
+QImage viewPicture(const SceneCapture &capture, std::optional<FrameViews::View> view)
+{
+    if (view)
+        return FrameViews::read(capture, *view);
+    std::vector<std::pair<QString, QImage>> tiles;
+    for (FrameViews::View v : FrameViews::kAll)
+        tiles.emplace_back(FrameViews::name(v), FrameViews::read(capture, v));
+    return ContactSheet::compose(tiles, kSheetColumns);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,6 +104,11 @@ int main(int argc, char *argv[])
          "0|1|FILE", "0"},
         {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
         antiAliasingOption(),
+        {"view",
+         "What --out shows: " + FrameViews::names()
+             + " (one of the frame's targets, encodings in docs/tools.md), or all for a labelled sheet of every "
+               "one (default final, the picture).",
+         "NAME", "final"},
         {"out", "PNG file to write (required).", "FILE.png"},
         {"hdr", "Also write the HDR target as an RGBA16F KTX file, first row = bottom row.", "FILE.ktx"},
     });
@@ -109,6 +132,10 @@ int main(int argc, char *argv[])
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
         return ToolCommandLine::kUsage;
+    const QString viewName = cli.parser.value("view");
+    const std::optional<FrameViews::View> view = FrameViews::find(viewName);
+    if (!view && viewName != "all")
+        return cli.usage("--view must be one of " + FrameViews::names() + " or all, not " + viewName);
     if (cli.parser.value("out").isEmpty())
         return cli.usage("--out FILE.png is required");
     if (cli.parser.isSet("hdr") && cli.parser.value("hdr").isEmpty())
@@ -161,7 +188,7 @@ int main(int argc, char *argv[])
     // Both files or neither: each goes to a temporary file first and is renamed into place at the end.
     texcontainer::OutputFiles files;
     std::string writeError;
-    const QByteArray png = encodePng(capture.image());
+    const QByteArray png = encodePng(viewPicture(capture, view));
     if (png.isEmpty())
         return cli.fail("cannot encode the picture as PNG");
     if (!files.add(out.toStdString(), png.constData(), std::size_t(png.size()), writeError))

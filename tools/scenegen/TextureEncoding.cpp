@@ -1,6 +1,7 @@
 #include "TextureEncoding.h"
 
 #include "envmap/Parallel.h"
+#include "texcontainer/Srgb.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -13,14 +14,6 @@
 
 namespace scenegen {
 using envmap::parallelFor;
-
-float linearToSrgb(float c)
-{
-    c = std::clamp(c, 0.0f, 1.0f);
-    return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-}
-
-float srgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
 std::vector<Image> mipChain(Image level0, TextureKind kind)
 {
@@ -63,7 +56,7 @@ std::vector<uint8_t> toRgba8(const Image &image, TextureKind kind)
             for (int k = 0; k < 3; ++k) {
                 float v = c[k];
                 if (kind == TextureKind::Colour)
-                    v = linearToSrgb(v);
+                    v = texcontainer::linearToSrgb(v);
                 else if (kind == TextureKind::Normal)
                     v = v * 0.5f + 0.5f;
                 *out++ = toByte(v);

@@ -28,7 +28,5 @@ std::vector<Image> mipChain(Image level0, TextureKind kind);
 
 texcontainer::TextureData encodeTexture(const std::vector<Image> &levels, TextureKind kind, TextureStorage storage);
 
-float linearToSrgb(float linear);
-float srgbToLinear(float encoded);
 
 } // namespace scenegen
