@@ -55,10 +55,11 @@ const Glyph *findGlyph(QChar c)
 
 int labelHeight(int scale) { return (ContactSheet::kGlyphHeight + 3) * scale; }
 
-// Left to right from `origin`, one column of space between letters; characters without a glyph
-// leave a blank.
-void drawLabel(QImage &sheet, const QString &text, QPoint origin, int scale)
+// Left to right from `origin`, one column of space between letters, cut at the edge of `strip`;
+// characters without a glyph leave a blank.
+void drawLabel(QImage &sheet, const QString &text, const QRect &strip, int scale)
 {
+    const QPoint origin = strip.topLeft() + QPoint(scale, scale);
     for (int i = 0; i < text.size(); ++i) {
         const Glyph *g = findGlyph(text[i]);
         if (!g)
@@ -70,7 +71,7 @@ void drawLabel(QImage &sheet, const QString &text, QPoint origin, int scale)
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx) {
                             const int x = left + column * scale + dx, y = origin.y() + row * scale + dy;
-                            if (sheet.rect().contains(x, y))
+                            if (strip.contains(x, y))
                                 sheet.setPixel(x, y, ContactSheet::kInk);
                         }
     }
@@ -114,7 +115,7 @@ QImage ContactSheet::compose(const std::vector<std::pair<QString, QImage>> &tile
         for (int y = 0; y < tile.height(); ++y)
             std::memcpy(sheet.scanLine(place.top() + y) + place.left() * 3, picture.constScanLine(y),
                         std::size_t(tile.width()) * 3);
-        drawLabel(sheet, tiles[std::size_t(i)].first, labelRect(i, tile, columns).topLeft() + QPoint(scale, scale),
+        drawLabel(sheet, tiles[std::size_t(i)].first, labelRect(i, tile, columns),
                   scale);
     }
     return sheet;
