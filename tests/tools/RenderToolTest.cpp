@@ -1,10 +1,12 @@
 // vantorel-render run end to end: the default view against the renderer's golden image, the HDR
-// file's row order, the camera option's turns and the night environment.
+// file's row order, the camera option's turns, the night environment and the views of the frame.
+#include "ContactSheet.h"
 #include "ToolRun.h"
 
 #include "support/TestPaths.h"
 #include "texcontainer/Loader.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -179,6 +181,40 @@ TEST_F(RenderTool, NightEnvironmentOverSeveralFrames)
     const glm::dvec3 daySky = meanColor(picture, 0, 0, kWidth / 3, kHeight / 4);
     const glm::dvec3 nightSky = meanColor(night, 0, 0, kWidth / 3, kHeight / 4);
     EXPECT_LT(nightSky.r + nightSky.g + nightSky.b, 0.3 * (daySky.r + daySky.g + daySky.b));
+}
+
+// --view final writes the very bytes of the default picture; a single view is the frame's size
+// in its own encoding; --view all puts every view, in order, on one sheet.
+TEST_F(RenderTool, ViewsOfTheFrame)
+{
+    QTemporaryDir out;
+    const auto render = [&](const char *view) {
+        const QString file = out.filePath(QString(view) + ".png");
+        const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--view", view, "--out", file});
+        EXPECT_EQ(run.exitCode, 0) << view << ": " << run.err;
+        return file;
+    };
+    const auto bytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray picturePng = bytes(dir->filePath("default.png"));
+    ASSERT_FALSE(picturePng.isEmpty());
+    EXPECT_EQ(bytes(render("final")), picturePng);
+
+    const QImage depth(render("depth"));
+    EXPECT_EQ(depth.format(), QImage::Format_Grayscale16);
+    ASSERT_EQ(depth.size(), picture.size());
+    EXPECT_EQ(qGray(depth.pixel(10, 0)), 255) << "sky at the top left";
+
+    const QImage sheet = QImage(render("all")).convertToFormat(QImage::Format_RGB888);
+    const QSize tile(kWidth, kHeight);
+    const int columns = 5, views = 10;
+    EXPECT_EQ(sheet.width(), ContactSheet::tileRect(columns - 1, tile, columns).right() + 1 + ContactSheet::kGap);
+    EXPECT_EQ(sheet.height(), ContactSheet::tileRect(views - 1, tile, columns).bottom() + 1 + ContactSheet::kGap);
+    EXPECT_EQ(sheet.copy(ContactSheet::tileRect(0, tile, columns)), picture) << "final first";
+    EXPECT_EQ(sheet.copy(ContactSheet::tileRect(7, tile, columns)), depth.convertToFormat(QImage::Format_RGB888))
+        << "depth eighth";
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(ToolErrors, HelpDescribesEveryOptionAndExitsZero)
         const char *tool;
         std::vector<const char *> options;
     } tools[] = {
-        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--aa", "--out", "--hdr"}},
+        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--aa", "--view", "--out", "--hdr"}},
         {"vantorel-bake", {"ENVIRONMENT", "--out-dir"}},
         {"vantorel-bench", {"--frames", "--precomputes", "--aa", "--environment"}},
         {"vantorel-envmap", {"IN", "--out", "--size", "--format"}},
@@ -108,6 +108,9 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-bench", {"--environment", "@flat.ktx", "--environment", "@flat.ktx", "--environment", "@flat.ktx"}, 2,
          "--environment is given at most twice (see --help)"},
         {"vantorel-render", {"--aa", "smaa", "--out", "@a.png"}, 2, "--aa must be none or fxaa, not smaa (see --help)"},
+        {"vantorel-render", {"--view", "normals", "--out", "@a.png"}, 2,
+         "--view must be one of final, hdr, albedo, normal, roughness, metallic, occlusion, depth, diffuse-light, "
+         "specular-light or all, not normals (see --help)"},
         {"vantorel-render", {"--frames", "0", "--out", "@a.png"}, 2,
          "--frames must be a whole number of at least 1, not 0 (see --help)"},
         {"vantorel-render", {"--out", "@missing/a.png"}, 1, "cannot write @missing/a.png: its folder does not exist"},
