@@ -45,8 +45,9 @@ FloatTexels readFloats(const Texture &texture, Format format, int channels)
 
 std::uint8_t toByte(float unit) { return std::uint8_t(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f)); }
 
-// Linear radiance times `scale`, clamped to [0, 1], sRGB-encoded.
-QImage radianceImage(const Texture &texture, float scale)
+// The red, green and blue of a float texture, each value mapped to [0, 1] by `encode`, rounded to 8 bits.
+template <typename Encode>
+QImage colourImage(const Texture &texture, Encode encode)
 {
     const FloatTexels t = readFloats(texture, FORMAT_RGBA32_SFLOAT_PACK32, 4);
     QImage image(t.width, t.height, QImage::Format_RGB888);
@@ -54,22 +55,20 @@ QImage radianceImage(const Texture &texture, float scale)
         uchar *line = image.scanLine(y);
         for (int x = 0; x < t.width; ++x)
             for (int c = 0; c < 3; ++c)
-                line[x * 3 + c] = toByte(linearToSrgb(t.texel(x, t.height - 1 - y)[c] * scale));
+                line[x * 3 + c] = toByte(encode(t.texel(x, t.height - 1 - y)[c]));
     }
     return image;
 }
 
+// Linear radiance times `scale`, clamped to [0, 1], sRGB-encoded.
+QImage radianceImage(const Texture &texture, float scale)
+{
+    return colourImage(texture, [scale](float v) { return linearToSrgb(v * scale); });
+}
+
 QImage normalImage(const Texture &texture)
 {
-    const FloatTexels t = readFloats(texture, FORMAT_RGBA32_SFLOAT_PACK32, 4);
-    QImage image(t.width, t.height, QImage::Format_RGB888);
-    for (int y = 0; y < t.height; ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < t.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                line[x * 3 + c] = toByte(t.texel(x, t.height - 1 - y)[c] * 0.5f + 0.5f);
-    }
-    return image;
+    return colourImage(texture, [](float v) { return v * 0.5f + 0.5f; });
 }
 
 // The stored bytes as they are: channels [first, first + count) of an RGBA8 texture.
