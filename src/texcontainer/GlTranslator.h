@@ -34,4 +34,17 @@ GlFormat translateKtx(Format format);
 // Reverse of translateKtx; FORMAT_UNDEFINED when no format has that exact triple.
 Format findKtxFormat(std::uint32_t internalFormat, std::uint32_t externalFormat, std::uint32_t type);
 
+// A KTX 1 file may store an unsized internal format (GL_RGBA, GL_RGB, GL_LUMINANCE, ...) and leave
+// the size to its data's type, as glTexImage2D does: GL_RGBA with GL_UNSIGNED_BYTE is GL_RGBA8.
+struct UnsizedFormat {
+    std::uint32_t unsizedInternalFormat;
+    std::uint32_t type; // GL_HALF_FLOAT stands for GL_HALF_FLOAT_OES too
+    std::uint32_t sizedInternalFormat;
+    const char* unsizedName;
+    const char* sizedName;
+};
+// The sized format for an unsized one and a type; null when the internal format is sized or the
+// pair has none.
+const UnsizedFormat* findUnsizedFormat(std::uint32_t internalFormat, std::uint32_t type);
+
 } // namespace texcontainer

@@ -115,7 +115,7 @@ bool levelLayout(const TextureData& texture, std::uint32_t level, std::uint32_t 
 
 } // namespace
 
-bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error)
+bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error, std::string& formatNote)
 {
     if (size < kKtxHeaderEnd) {
         error = "truncated KTX header";
@@ -145,6 +145,14 @@ bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::
 
     Shape shape;
     shape.format = findKtxFormat(h.glInternalFormat, h.glFormat, h.glType);
+    // An unsized internal format takes its size from the type; the sized one must then agree
+    // with the file's format as it would written out.
+    const UnsizedFormat* unsized = findUnsizedFormat(h.glInternalFormat, h.glType);
+    if (shape.format == FORMAT_UNDEFINED && unsized) {
+        shape.format = findKtxFormat(unsized->sizedInternalFormat, h.glFormat, unsized->type);
+        if (shape.format != FORMAT_UNDEFINED)
+            formatNote = std::string("unsized ") + unsized->unsizedName + ", read as " + unsized->sizedName;
+    }
     if (shape.format == FORMAT_UNDEFINED) {
         char text[128];
         std::snprintf(text, sizeof text, "unknown GL format: internal 0x%X, format 0x%X, type 0x%X",

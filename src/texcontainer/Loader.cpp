@@ -35,11 +35,15 @@ LoadResult tryLoad(const void* data, std::size_t size)
     switch (result.container) {
     case Container::Dds: ok = detail::readDds(bytes, size, result.texture, result.error); break;
     case Container::Kmg: ok = detail::readKmg(bytes, size, result.texture, result.error); break;
-    case Container::Ktx: ok = detail::readKtx(bytes, size, result.texture, result.error); break;
+    case Container::Ktx:
+        ok = detail::readKtx(bytes, size, result.texture, result.error, result.formatNote);
+        break;
     case Container::None: result.error = size == 0 ? "empty file" : "not a DDS, KMG or KTX 1 file"; break;
     }
-    if (!ok)
+    if (!ok) {
         result.texture = TextureData();
+        result.formatNote.clear();
+    }
     return result;
 }
 

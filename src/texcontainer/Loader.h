@@ -14,6 +14,9 @@ struct LoadResult {
     TextureData texture;
     Container container = Container::None;
     std::string error;
+    // Where the file's own format needed reading into a sized one (a KTX file's unsized
+    // GL_RGBA...): how it was read, e.g. "unsized GL_RGBA, read as GL_RGBA8"; else empty.
+    std::string formatNote;
 };
 
 // Reads a DDS, KMG or KTX 1 container from memory, recognised by its signature (DDS first, then

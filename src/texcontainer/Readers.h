@@ -12,7 +12,8 @@ namespace texcontainer::detail {
 
 bool readDds(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error);
 bool readKmg(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error);
-bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error);
+// `formatNote` says how an unsized internal format was read ("unsized GL_RGBA, read as GL_RGBA8").
+bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error, std::string& formatNote);
 
 struct Shape {
     Target target = TARGET_INVALID;

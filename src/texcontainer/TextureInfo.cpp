@@ -18,13 +18,15 @@ std::uint64_t fnv1a64(const void* data, std::size_t size)
     return hash;
 }
 
-void printTextureInfo(std::ostream& out, const std::string& path, Container container, const TextureData& texture)
+void printTextureInfo(std::ostream& out, const std::string& path, Container container, const TextureData& texture,
+    const std::string& formatNote)
 {
     const Extent e = texture.extent();
     out << "file: " << path << '\n'
         << "container: " << containerName(container) << '\n'
         << "target: " << targetName(texture.target()) << '\n'
-        << "format: " << formatName(texture.format()) << '\n'
+        << "format: " << formatName(texture.format())
+        << (formatNote.empty() ? std::string() : " (" + formatNote + ")") << '\n'
         << "extent: " << e.x << ' ' << e.y << ' ' << e.z << '\n'
         << "layers: " << texture.layers() << '\n'
         << "faces: " << texture.faces() << '\n'
@@ -52,7 +54,7 @@ int printTextureFiles(const std::vector<std::string>& paths, std::ostream& out, 
             status = 1;
             continue;
         }
-        printTextureInfo(out, path, result.container, result.texture);
+        printTextureInfo(out, path, result.container, result.texture, result.formatNote);
     }
     return status;
 }

@@ -100,5 +100,9 @@ int main(int argc, char** argv)
         if (blockSize(seed.format) == 2 && !write(base + "_be.ktx", bigEndianKtx(saveKtx(t))))
             return 1;
     }
-    return write(dir + "/rgb8_padded_rows.ktx", paddedRowsKtx()) ? 0 : 1;
+    // The same file as older tools write it: unsized GL_RGB, sized by its type.
+    std::vector<std::uint8_t> unsized = paddedRowsKtx();
+    unsized[28] = 0x07;
+    unsized[29] = 0x19;
+    return write(dir + "/rgb8_padded_rows.ktx", paddedRowsKtx()) && write(dir + "/rgb_unsized.ktx", unsized) ? 0 : 1;
 }
