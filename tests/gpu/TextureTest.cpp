@@ -320,6 +320,36 @@ TEST_F(TextureTest, OddRowsAreReadTightlyPacked)
     EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 4);
 }
 
+// KTX 1 files of older tools store an unsized internal format: the texture gets the sized one
+// OpenGL would choose for the data's type, and its texels read back as stored.
+TEST_F(TextureTest, UnsizedKtxFormatsUploadAsTheirSizedOnes)
+{
+    struct Case {
+        const char *name;
+        KtxHeader header;
+        std::size_t texelBytes;
+        GLint storedAs;
+        GLenum readFormat, readType;
+    };
+    const Case cases[] = {
+        {"RGBA bytes", {GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA, 4, 4, 0, 0, 1}, 4, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+        {"RGB 5-6-5", {GL_UNSIGNED_SHORT_5_6_5, 2, GL_RGB, GL_RGB, 4, 4, 0, 0, 1}, 2, GL_RGB565, GL_RGB,
+         GL_UNSIGNED_SHORT_5_6_5},
+        {"RGBA half", {GL_HALF_FLOAT, 2, GL_RGBA, GL_RGBA, 4, 4, 0, 0, 1}, 8, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
+        {"luminance alpha", {GL_UNSIGNED_BYTE, 1, 0x190A, 0x190A, 4, 4, 0, 0, 1}, 2, GL_RG8, GL_RG, GL_UNSIGNED_BYTE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Images images = patternImages(1, 1, {16 * c.texelBytes});
+        const std::string path = tree.write("unsized.ktx", ktxFile(c.header, images));
+        Texture texture;
+        ASSERT_TRUE(texture.loadFromFile(path.c_str(), false, GL_NEAREST, GL_NEAREST, 0.0f, false)) << texture.loadError;
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        EXPECT_EQ(levelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.storedAs);
+        EXPECT_EQ(texImage(GL_TEXTURE_2D, 0, c.readFormat, c.readType, images.at(0, 0, 0).size()), images.at(0, 0, 0));
+    }
+}
+
 struct SrgbCase {
     const char *name;
     bool srgb;
