@@ -1,5 +1,6 @@
 #include "renderer/IblReference.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantorel::test::ibl {
@@ -63,6 +64,17 @@ Vec3 cubeDirection(int face, double s, double t)
 Vec3 texelDirection(int face, int i, int j, int size)
 {
     return cubeDirection(face, (i + 0.5) / size, (j + 0.5) / size);
+}
+
+std::vector<Texel> gridTexels(int size)
+{
+    std::vector<Texel> texels;
+    const int stride = std::max(1, size / 10);
+    for (int face = 0; face < 6; ++face)
+        for (int j = stride / 2; j < size; j += stride)
+            for (int i = stride / 2; i < size; i += stride)
+                texels.push_back({face, i, j});
+    return texels;
 }
 
 double texelSolidAngle(int i, int j, int size)

@@ -23,6 +23,14 @@ Vec3 texelDirection(int face, int i, int j, int size);
 // Exact solid angle of texel (i, j) of a face of size x size texels.
 double texelSolidAngle(int i, int j, int size);
 
+// Texel (i, j) of cube-map face `face`.
+struct Texel {
+    int face, i, j;
+};
+// About 600 texels on a regular grid over the six faces of a size x size cube map: where the
+// tests take a map's RMS error.
+std::vector<Texel> gridTexels(int size);
+
 // RGB texels of one level of a cube map, faces one after the other, rows j = 0 first.
 struct CubeImage {
     int size = 0;

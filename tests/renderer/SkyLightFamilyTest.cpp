@@ -30,25 +30,9 @@ constexpr double kPeakRatio = 1.10;      // the level's brightest texel against 
 constexpr double kIrradianceRms = 0.02;  // relative RMS
 constexpr double kIrradianceMax = 0.05;  // any texel, as a share of the map's maximum
 
-struct Texel {
-    int face, i, j;
-};
-
 Vec3 direction(const Texel &t, int size)
 {
     return texelDirection(t.face, t.i, t.j, size);
-}
-
-// A grid of about 600 texels over the six faces: what the RMS is taken over.
-std::vector<Texel> gridTexels(int size)
-{
-    std::vector<Texel> texels;
-    const int stride = std::max(1, size / 10);
-    for (int face = 0; face < 6; ++face)
-        for (int j = stride / 2; j < size; j += stride)
-            for (int i = stride / 2; i < size; i += stride)
-                texels.push_back({face, i, j});
-    return texels;
 }
 
 // Up to `count` directions of the environment's brightest spots, each at least 10 degrees from

@@ -103,15 +103,7 @@ TEST_P(SkyLightLobeTest, PrefilterLevelMatchesTheReference)
     const CubeImage level = readCube(skyLight->prefilterMap.id, c.level, size);
     const double roughness = c.level * 0.25;
 
-    struct Texel {
-        int face, i, j;
-    };
-    std::vector<Texel> texels;
-    const int stride = std::max(1, size / 10);
-    for (int face = 0; face < 6; ++face)
-        for (int j = stride / 2; j < size; j += stride)
-            for (int i = stride / 2; i < size; i += stride)
-                texels.push_back({face, i, j});
+    std::vector<Texel> texels = gridTexels(size);
     // The brightest texel, where an overshoot would show.
     Texel brightest{0, 0, 0};
     float peak = -1;
