@@ -29,8 +29,7 @@ void main()
     ivec2 texel = ivec2(gl_FragCoord.xy);
     float z = texelFetch(depth, texel, 0).r;
     if (z >= 1.0) {
-        // Zeros rather than discard: a shader that can discard loses llvmpipe's early depth test,
-        // with which the renderer skips these pixels before the shader runs.
+        // No geometry: nothing to add (the sky box covers these pixels later).
         diffuseLight = vec4(0.0);
         specularLight = vec4(0.0);
         return;

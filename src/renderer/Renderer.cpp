@@ -10,7 +10,6 @@
 
 #include <QDebug>
 
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -150,8 +149,6 @@ bool Renderer::setupTargets(int w, int h)
     createTarget(lightBuffer.specular, w, h, FORMAT_RG11B10_UFLOAT_PACK32);
     lightBuffer.fbo.attachTexture(&lightBuffer.diffuse);
     lightBuffer.fbo.attachTexture(&lightBuffer.specular);
-    // The copied scene depth, tested (never written) to skip the sky.
-    lightBuffer.fbo.setDepthTexture(&hdrDepth);
     if (!lightBuffer.fbo.create(false)) {
         qDebug() << "light buffer target creation failed";
         return false;
@@ -206,14 +203,13 @@ void Renderer::resize(int width, int height, GLuint targetFbo)
     gBuffer.depth.resize(width, height);
     gBuffer.fbo.resize();
 
-    hdrColor.resize(width, height);
-    hdrDepth.resize(width, height);
-    hdrFbo.resize();
-
-    // After the HDR depth, which it shares.
     lightBuffer.diffuse.resize(width, height);
     lightBuffer.specular.resize(width, height);
     lightBuffer.fbo.resize();
+
+    hdrColor.resize(width, height);
+    hdrDepth.resize(width, height);
+    hdrFbo.resize();
 
     fxaa.resize(width, height);
 }
@@ -269,12 +265,11 @@ void Renderer::render(Camera &camera)
     camPos = glm::vec3(camera.position.x(), camera.position.y(), camera.position.z());
 
     geometryPass();
-    // Before the light passes: they and the combine test against the copy to skip the sky.
-    copyDepth();
     // Computed once per frame and shared by both light passes.
     const glm::mat4 invViewProj = glm::inverse(proj * view);
     lightPass(invViewProj);
     combinePass();
+    copyDepth();
     skyboxPass();
     tonemapPass();
 }
@@ -296,33 +291,13 @@ void Renderer::geometryPass()
     spherePlastic.draw(glm::value_ptr(proj), glm::value_ptr(view));
 }
 
-// The full-screen passes shade only where geometry was drawn. Their fragments are put at window
-// depth 1.0, which passes GL_GREATER only where the copied scene depth is below 1.0: sky pixels fail
-// llvmpipe's early depth test and never run the shader, and nothing writes depth. (The depth the
-// passes read is the G-buffer's own texture; the test reads the copy, so no texture is both
-// sampled and attached.)
-void Renderer::beginGeometryOnly()
-{
-    glDepthRange(1.0, 1.0);
-    glDepthFunc(GL_GREATER);
-    glDepthMask(GL_FALSE);
-}
-
-void Renderer::endGeometryOnly()
-{
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glDepthRange(0.0, 1.0);
-}
-
 void Renderer::lightPass(const glm::mat4 &invViewProj)
 {
     lightBuffer.fbo.bind();
     viewport();
-    // Colour only: the depth attachment is the scene depth just copied. Sky pixels keep these zeros.
+    glClearDepth(1.0);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    beginGeometryOnly();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glUseProgram(dirLightShader.program);
     dirLightShader.setVec3("lightDir", glm::value_ptr(dirLight.direction));
@@ -339,25 +314,24 @@ void Renderer::lightPass(const glm::mat4 &invViewProj)
 
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
+    glDepthFunc(GL_LEQUAL);
     skyLight.render(gBuffer, glm::value_ptr(camPos), glm::value_ptr(invViewProj));
+    glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    endGeometryOnly();
 }
 
 void Renderer::combinePass()
 {
     hdrFbo.bind();
     viewport();
-    // Colour only, as in the light pass; the sky box covers the sky pixels' clear colour.
+    glClearDepth(1.0);
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     bindTextureInputs(combineInputs());
     glUseProgram(combineShader.program);
     glBindVertexArray(fullscreenVao);
-    beginGeometryOnly();
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    endGeometryOnly();
 }
 
 void Renderer::copyDepth()

@@ -95,8 +95,6 @@ private:
     bool setupTargets(int width, int height);
     bool setupScene();
     void geometryPass();
-    static void beginGeometryOnly();
-    static void endGeometryOnly();
     void lightPass(const glm::mat4 &invViewProj);
     void combinePass();
     void copyDepth();

@@ -141,12 +141,11 @@ TEST_F(RendererScene, TargetsFormatsAndAttachments)
         EXPECT_EQ(GLuint(attached), row.texture->id);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     }
-    // The light buffer tests against the HDR target's copy of the scene depth.
-    GLint lightDepth = -1;
+    GLint none = -1;
     glBindFramebuffer(GL_FRAMEBUFFER, r.lightBuffer.fbo.id);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                          &lightDepth);
-    EXPECT_EQ(GLuint(lightDepth), r.hdrDepth.id);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &none);
+    EXPECT_EQ(none, GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_TRUE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_SEAMLESS));
@@ -237,71 +236,6 @@ TEST_F(RendererScene, CoveredPixelsShowTheLitSurfaceNotTheSky)
     // The default view holds both spheres and sky.
     EXPECT_GT(covered, 1000);
     EXPECT_GT(empty, 1000);
-}
-
-// The light passes test against the copied scene depth: where there is no geometry they write
-// nothing (the buffer keeps its cleared zeros), and where there is, the light is exactly what the
-// same two passes give drawn with no depth test at all.
-TEST_F(RendererScene, LightPassesSkipTheSkyAndLightTheRestUnchanged)
-{
-    Renderer &r = scene->renderer;
-    const struct {
-        float yaw, pitch;
-        bool allSky;
-    } poses[] = {{180.0f, 20.0f, true}, {0.0f, 0.0f, false}};
-    for (const auto &pose : poses) {
-        SCOPED_TRACE(pose.yaw);
-        scene->setPose(QVector3D(0, 4, 20), pose.yaw, pose.pitch);
-        scene->drawFrame();
-        const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, FORMAT_D32_SFLOAT_PACK32);
-        const std::vector<float> diffuse = readTextureFloats(r.lightBuffer.diffuse, FORMAT_RGB32_SFLOAT_PACK32);
-        const std::vector<float> specular = readTextureFloats(r.lightBuffer.specular, FORMAT_RGB32_SFLOAT_PACK32);
-
-        // The reference: the frame's programs with the uniforms it left, no depth test.
-        glBindFramebuffer(GL_FRAMEBUFFER, r.lightBuffer.fbo.id);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(r.dirLightShader.program);
-        const GLuint dirLightInputs[] = {r.gBuffer.normal.id, r.gBuffer.matInfo.id, r.gBuffer.depth.id};
-        for (GLuint unit = 0; unit < 3; ++unit) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, dirLightInputs[unit]);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(r.fullscreenVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        const glm::mat4 invViewProj = glm::inverse(r.proj * r.view);
-        r.skyLight.render(r.gBuffer, glm::value_ptr(r.camPos), glm::value_ptr(invViewProj));
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        glActiveTexture(GL_TEXTURE0);
-        const std::vector<float> refDiffuse = readTextureFloats(r.lightBuffer.diffuse, FORMAT_RGB32_SFLOAT_PACK32);
-        const std::vector<float> refSpecular = readTextureFloats(r.lightBuffer.specular, FORMAT_RGB32_SFLOAT_PACK32);
-
-        int sky = 0, lit = 0, litDiffers = 0, skyWritten = 0;
-        for (std::size_t p = 0; p < depth.size(); ++p) {
-            const bool isSky = depth[p] >= 1.0f;
-            (isSky ? sky : lit) += 1;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const std::size_t i = p * 3 + c;
-                if (isSky && (diffuse[i] != 0.0f || specular[i] != 0.0f))
-                    ++skyWritten;
-                if (!isSky && (diffuse[i] != refDiffuse[i] || specular[i] != refSpecular[i]))
-                    ++litDiffers;
-            }
-        }
-        EXPECT_EQ(skyWritten, 0);
-        EXPECT_EQ(litDiffers, 0);
-        if (pose.allSky) {
-            EXPECT_EQ(lit, 0) << "this pose must see nothing but sky";
-        } else {
-            EXPECT_GT(lit, 1000);
-            EXPECT_GT(sky, 1000);
-        }
-    }
 }
 
 TEST_F(RendererScene, FrameUniforms)
@@ -407,11 +341,6 @@ TEST_F(RendererScene, ResizeRecreatesEveryTarget)
         glBindFramebuffer(GL_FRAMEBUFFER, id);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     }
-    GLint lightDepth = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, r.lightBuffer.fbo.id);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                          &lightDepth);
-    EXPECT_EQ(GLuint(lightDepth), r.hdrDepth.id) << "the light buffer must test against the resized depth";
     scene->drawFrame();
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);

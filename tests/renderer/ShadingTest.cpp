@@ -40,8 +40,8 @@ protected:
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
-    // The directional-light pass over the surfaces, into their cleared light buffer.
-    void drawDirectionalLight(HandMadeGBuffer &g, const DirectionalLightUniforms &light)
+    // The directional-light pass over the surfaces, into their light buffer cleared to `before`.
+    void drawDirectionalLight(HandMadeGBuffer &g, const DirectionalLightUniforms &light, float before = 0.0f)
     {
         if (dirLight.program == 0) {
             ASSERT_TRUE(dirLight.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag"));
@@ -50,7 +50,7 @@ protected:
             {{"normal", &g.gBuffer.normal}, {"matInfo", &g.gBuffer.matInfo}, {"depth", &g.gBuffer.depth}}};
         g.lightBuffer.bind();
         glViewport(0, 0, g.width, 1);
-        glClearColor(0, 0, 0, 0);
+        glClearColor(before, before, before, before);
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(dirLight.program);
         assignTextureUnits(dirLight, inputs);
@@ -150,6 +150,73 @@ TEST_F(Shading, MirrorPeakOfTheDirectionalLightStaysWellInsideHalfFloat)
     const float peak = g.diffuse()[0] + g.specular()[0];
     EXPECT_GT(peak, 100.0f); // a sharp lobe still
     EXPECT_LT(peak, 65504.0f / 16.0f);
+}
+
+// --- Pixels without geometry ------------------------------------------------------------------
+
+// Both light passes over one row of surfaces, the buffer filled with `before` first; diffuse and
+// specular RGB per texel, one after the other.
+struct LightRow {
+    std::vector<float> diffuse, specular;
+};
+
+// Where the G-buffer holds no geometry (depth 1.0) the directional light writes zeros over what
+// the buffer held and the sky light adds nothing; the lit texels between such texels come out bit
+// for bit as in a row with geometry everywhere. Sky and geometry alternate texel by texel, so the
+// rasteriser shades both in the same blocks, where an early exit for the sky must not reach the
+// lit texels.
+TEST_F(Shading, LightPassesWriteZerosWithoutGeometryAndLeaveTheLitTexelsAlone)
+{
+    createWith(horizonSky(), 32, 1);
+    std::vector<SurfaceTexel> everywhere;
+    for (int i = 0; i < 64; ++i) {
+        const float t = float(i) / 63.0f;
+        everywhere.push_back({{0.9f, 0.5f + 0.4f * t, 0.2f},
+                              glm::normalize(glm::vec3(t - 0.5f, 0.3f - 0.6f * t, 1.0f)),
+                              0.1f + 0.85f * t,
+                              float(i % 3) / 2.0f,
+                              1.0f - 0.3f * t,
+                              0.2f + 0.7f * t});
+    }
+    std::vector<SurfaceTexel> halfSky = everywhere, allSky = everywhere;
+    for (std::size_t i = 0; i < everywhere.size(); ++i) {
+        allSky[i].depth = 1.0f;
+        if (i % 2 == 1)
+            halfSky[i].depth = 1.0f;
+    }
+    const DirectionalLightUniforms light{{0.3f, -0.5f, -1.5f}, {0.5f, 1.0f, 6.0f}};
+    const auto lightRow = [&](const std::vector<SurfaceTexel> &surfaces, float before) {
+        HandMadeGBuffer g;
+        EXPECT_TRUE(g.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
+        drawDirectionalLight(g, light, before);
+        g.addSkyLight(*skyLight, &light.camPos.x);
+        return LightRow{g.diffuse(), g.specular()};
+    };
+    const LightRow reference = lightRow(everywhere, 0.0f);
+    const struct {
+        const char *name;
+        const std::vector<SurfaceTexel> &surfaces;
+        int litChannels;
+    } rows[] = {{"half sky", halfSky, 32 * 3}, {"all sky", allSky, 0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const LightRow drawn = lightRow(row.surfaces, 5.0f);
+        int skyWritten = 0, litDiffers = 0, litChecked = 0;
+        for (std::size_t i = 0; i < row.surfaces.size(); ++i) {
+            const bool sky = row.surfaces[i].depth >= 1.0f;
+            for (std::size_t c = i * 3; c < i * 3 + 3; ++c) {
+                if (sky && (drawn.diffuse[c] != 0.0f || drawn.specular[c] != 0.0f))
+                    ++skyWritten;
+                if (!sky && (drawn.diffuse[c] != reference.diffuse[c] || drawn.specular[c] != reference.specular[c]))
+                    ++litDiffers;
+                if (!sky && reference.diffuse[c] + reference.specular[c] > 0.01f)
+                    ++litChecked;
+            }
+        }
+        EXPECT_EQ(skyWritten, 0);
+        EXPECT_EQ(litDiffers, 0);
+        EXPECT_EQ(litChecked, row.litChannels) << "every lit texel is lit in all three channels";
+    }
 }
 
 // --- Multiple scattering -----------------------------------------------------------------------
