@@ -55,7 +55,9 @@ void main()
     vec3 hdr = texelFetch(colorTex, texel, 0).rgb;
     vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * exposure);
     // The anti-aliasing pass's input says in alpha where geometry is (1) and where only sky (0);
-    // the output is opaque.
-    float alpha = ditherStep > 0.0 ? 1.0 : float(texelFetch(depth, texel, 0).r < 1.0);
+    // the output is opaque. A branch on a uniform: without anti-aliasing the depth is not read.
+    float alpha = 1.0;
+    if (ditherStep == 0.0)
+        alpha = float(texelFetch(depth, texel, 0).r < 1.0);
     fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), alpha);
 }
