@@ -4,6 +4,7 @@
 #include "gpu/GlName.h"
 #include "gpu/GlReadback.h"
 #include "gpu/Shader.h"
+#include "gpu/TextureReadback.h"
 #include "renderer/SkyLight.h"
 #include "support/GlContextTest.h"
 
@@ -87,10 +88,12 @@ TEST_F(UnitCubeTest, CoversEveryCaptureDirectionFromInside)
         glClear(GL_COLOR_BUFFER_BIT);
         shader.setMat4("view", views[std::size_t(face)].data());
         drawCube();
-        const std::vector<std::uint8_t> pixels = texImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, size * size);
+        const texcontainer::TextureData pixels =
+            readTexture(target, texcontainer::TARGET_2D, texcontainer::FORMAT_R8_UNORM_PACK8, 0, 1);
+        ASSERT_EQ(pixels.size(), std::size_t(size * size));
         int uncovered = 0;
-        for (std::uint8_t p : pixels)
-            uncovered += p != 255;
+        for (std::size_t k = 0; k < pixels.size(); ++k)
+            uncovered += pixels.data()[k] != 255;
         EXPECT_EQ(uncovered, 0) << "face " << face;
     }
 
