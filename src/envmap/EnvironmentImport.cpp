@@ -5,8 +5,9 @@
 #include "texcontainer/Loader.h"
 #include "texcontainer/Target.h"
 
+#include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 using namespace texcontainer;
@@ -17,18 +18,17 @@ namespace {
 
 bool readBytes(const std::string &path, std::vector<char> &bytes, std::string &error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open file";
+    const std::optional<std::uintmax_t> size = inputFileSize(path, error);
+    if (!size)
         return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "read error";
-        return false;
-    }
-    if (bytes.empty()) {
+    if (*size == 0) {
         error = "empty file";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    bytes.resize(std::size_t(*size));
+    if (!file.read(bytes.data(), std::streamsize(bytes.size()))) {
+        error = "cannot read file";
         return false;
     }
     return true;
@@ -38,10 +38,16 @@ bool readBytes(const std::string &path, std::vector<char> &bytes, std::string &e
 
 bool isPanoramaFile(const std::string &path)
 {
+    if (Panorama::isPanoramaName(path))
+        return true;
+    // Only a file the loader would read is opened here; it names what else the path is.
+    std::string error;
+    if (!inputFileSize(path, error))
+        return false;
     char head[16] = {};
     std::ifstream file(path, std::ios::binary);
     file.read(head, sizeof head);
-    return Panorama::isPanoramaName(path) || Panorama::isPanorama(head, std::size_t(file.gcount()));
+    return Panorama::isPanorama(head, std::size_t(file.gcount()));
 }
 
 TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error)
@@ -50,10 +56,10 @@ TextureData importEnvironment(const std::string &path, const ImportOptions &opti
         error = std::string("cannot write ") + formatName(options.format);
         return {};
     }
-    std::vector<char> bytes;
-    if (!readBytes(path, bytes, error))
-        return {};
-    if (Panorama::isPanoramaName(path) || Panorama::isPanorama(bytes.data(), bytes.size())) {
+    if (isPanoramaFile(path)) {
+        std::vector<char> bytes;
+        if (!readBytes(path, bytes, error))
+            return {};
         const Panorama panorama = Panorama::decode(bytes.data(), bytes.size(), error);
         if (panorama.empty())
             return {};
@@ -61,7 +67,8 @@ TextureData importEnvironment(const std::string &path, const ImportOptions &opti
         return panorama.toCube(options.size).encode(options.format);
     }
 
-    LoadResult loaded = tryLoad(bytes.data(), bytes.size());
+    // A container is judged by its header before its body is read.
+    LoadResult loaded = tryLoadFile(path);
     if (loaded.texture.empty()) {
         error = loaded.error;
         return {};

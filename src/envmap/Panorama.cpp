@@ -127,6 +127,18 @@ struct HdrSource {
 
 constexpr stbi_io_callbacks kHdrCallbacks = {HdrSource::read, HdrSource::skip, HdrSource::eof};
 
+// The fewest bytes a Radiance image of this size takes, so that a header claiming more pixels than
+// its file can hold is refused before they are allocated (a 50-byte file took 1.5 GB and 4 s). A
+// run-length scan line (widths 8 to 32767) is 4 bytes and, for each of its four channels, at least
+// 2 per run of up to 127 pixels; other widths are stored flat, 4 bytes a pixel.
+std::uint64_t minimumHdrBytes(int width, int height)
+{
+    const std::uint64_t w = std::uint64_t(width), h = std::uint64_t(height);
+    if (width < 8 || width >= 32768)
+        return 4 * w * h;
+    return h * (4 + 4 * 2 * ((w + 126) / 127));
+}
+
 Panorama decodeHdr(const void *data, std::size_t size, std::string &error)
 {
     const auto *bytes = static_cast<const stbi_uc *>(data);
@@ -138,6 +150,11 @@ Panorama decodeHdr(const void *data, std::size_t size, std::string &error)
     }
     if (std::uint64_t(width) * std::uint64_t(height) > Panorama::kMaxPixels) {
         error = "panorama of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large";
+        return {};
+    }
+    if (size < minimumHdrBytes(width, height)) {
+        error = "the Radiance header declares " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels, more than the file's " + std::to_string(size) + " bytes can hold";
         return {};
     }
     HdrSource source{bytes, size};

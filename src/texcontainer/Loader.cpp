@@ -52,28 +52,41 @@ TextureData load(const void* data, std::size_t size)
     return tryLoad(data, size).texture;
 }
 
-LoadResult tryLoadFile(const std::string& path)
+std::optional<std::uintmax_t> inputFileSize(const std::string &path, std::string &error)
 {
-    LoadResult failure;
     // Sized from the file system, not from seeking: a directory or device has no useful length.
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) {
-        failure.error = "cannot open file";
-        return failure;
+        error = "cannot open file";
+        return std::nullopt;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        failure.error = "not a regular file";
-        return failure;
+        error = "not a regular file";
+        return std::nullopt;
     }
     const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    std::ifstream file(path, std::ios::binary);
-    if (ec || !file) {
-        failure.error = "cannot open file";
-        return failure;
+    if (ec) {
+        error = "cannot open file";
+        return std::nullopt;
     }
     if (length > kMaxFileSize) {
-        failure.error = "file too large";
+        error = "file too large";
+        return std::nullopt;
+    }
+    return length;
+}
+
+LoadResult tryLoadFile(const std::string &path)
+{
+    LoadResult failure;
+    const std::optional<std::uintmax_t> size = inputFileSize(path, failure.error);
+    if (!size)
+        return failure;
+    const std::uintmax_t length = *size;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        failure.error = "cannot open file";
         return failure;
     }
     const std::size_t head = std::min<std::size_t>(std::size_t(length), kHeaderBytes);

@@ -4,6 +4,8 @@
 #include "texcontainer/TextureData.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace texcontainer {
@@ -24,6 +26,11 @@ struct LoadResult {
 // an unknown format gives an empty texture, and nothing is read outside [data, data + size).
 TextureData load(const void* data, std::size_t size);
 LoadResult tryLoad(const void* data, std::size_t size);
+
+// The size of the file at `path` when it may be read as an untrusted input: a regular file (a
+// FIFO blocks its reader, a device never ends) under 2 GiB. Otherwise nothing, with "cannot open
+// file", "not a regular file" or "file too large" in `error`. Asked before the file is opened.
+std::optional<std::uintmax_t> inputFileSize(const std::string &path, std::string &error);
 
 // The same for a whole file ("cannot open file", "empty file" as reasons of their own).
 TextureData loadFile(const std::string& path);

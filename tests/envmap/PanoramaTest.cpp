@@ -212,6 +212,35 @@ TEST_F(PanoramaConversion, TruncatedOrCorruptFilesAreRefusedWithAReason)
     }
 }
 
+// A Radiance header is judged against its file's size: the most compressed file there can be (every
+// scan line in runs of 127) is read, and a file shorter than its scan lines could ever be is refused
+// before its pixels are allocated. The header's own bytes are not counted against it.
+TEST(RadianceSize, TheMostCompressedFileIsReadAndAShorterOneRefused)
+{
+    const int width = 300, height = 64;
+    std::string file = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 64 +X 300\n";
+    const std::size_t header = file.size();
+    for (int y = 0; y < height; ++y) {
+        file += {2, 2, char(width >> 8), char(width & 0xFF)};
+        for (const unsigned char value : {128, 128, 128, 129}) // 1.0 in each colour
+            for (const int run : {127, 127, 46})
+                file += {char(128 + run), char(value)};
+    }
+    const std::size_t scanLines = file.size() - header;
+    ASSERT_EQ(scanLines, std::size_t(height * (4 + 4 * 3 * 2)));
+    std::string error;
+    const envmap::Panorama read = envmap::Panorama::decode(file.data(), file.size(), error);
+    ASSERT_FALSE(read.empty()) << error;
+    for (const float v : read.rgb)
+        ASSERT_EQ(v, 1.0f);
+
+    const std::string shorter = file.substr(0, scanLines - 1);
+    EXPECT_TRUE(envmap::Panorama::decode(shorter.data(), shorter.size(), error).empty());
+    EXPECT_EQ(error,
+              "the Radiance header declares 300 x 64 pixels, more than the file's " + std::to_string(shorter.size())
+                  + " bytes can hold");
+}
+
 TEST_F(PanoramaConversion, CubeMapsPassThroughWithTheirChainCompleted)
 {
     envmap::HdrCubeMap map(8);

@@ -6,6 +6,7 @@
 #include "texcontainer/Format.h"
 #include "texcontainer/Loader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -13,6 +14,8 @@
 
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +69,14 @@ TEST_F(EnvmapTool, BadInputsAndOptionsGiveOneLine)
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const QString truncated = dir.filePath("cut.exr");
     std::ofstream(truncated.toStdString(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    // A header alone that declares 16384 x 8192 pixels: refused by its size, before 1.5 GB is allocated.
+    const QString headerOnly = dir.filePath("header.hdr");
+    std::ofstream(headerOnly.toStdString(), std::ios::binary)
+        << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 16384\n";
+    const QString fifo = dir.filePath("fifo.hdr");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.exr");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
     const QString out = dir.filePath("out.ktx");
     const struct {
         QStringList args;
@@ -74,6 +85,11 @@ TEST_F(EnvmapTool, BadInputsAndOptionsGiveOneLine)
     } cases[] = {
         {{truncated, "--out", out}, 1, truncated},
         {{dir.filePath("missing.hdr"), "--out", out}, 1, dir.filePath("missing.hdr")},
+        {{headerOnly, "--out", out},
+         1,
+         headerOnly + ": the Radiance header declares 16384 x 8192 pixels, more than the file's 52 bytes can hold"},
+        {{fifo, "--out", out}, 1, fifo + ": not a regular file"},
+        {{zero, "--out", out}, 1, zero + ": not a regular file"},
         {{panorama, "--out", dir.filePath("out.png")}, 2, "--out"},
         {{panorama, "--out", out, "--format", "bc6h"}, 2, "--format"},
         {{panorama, "--out", out, "--size", "0"}, 2, "--size"},
