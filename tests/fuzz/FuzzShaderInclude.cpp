@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         write(QString("chain%1").arg(i), "#include \"chain" + std::to_string(i + 1) + "\"\n");
     write("chain40", "end\n");
     for (int i = 0; i < 24; ++i) {
-        const std::string next = "#include \"d" + std::to_string(i + 1) + "\"";
+        const std::string next = "#include \"d" + std::to_string(i + 1) + "\"\n";
         write(QString("d%1").arg(i), next + next);
     }
     write("d24", "");
