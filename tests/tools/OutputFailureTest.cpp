@@ -6,10 +6,14 @@
 #include "texcontainer/Writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -83,6 +87,21 @@ TEST_F(OutputFailure, BakeLeavesNoMap)
         return;
     }
     expectCleanFailure("vantorel-bake", result, full + "/irradiance.ktx");
+}
+
+TEST_F(OutputFailure, EnvmapLeavesNoCubeMap)
+{
+    // A 4 x 2 panorama, stored flat; its 64 x 64 cube map (256 KiB) does not fit.
+    const QString sky = dir.filePath("sky.hdr");
+    std::ofstream(sky.toStdString(), std::ios::binary) << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n"
+                                                       << std::string(4 * 2 * 4, '\x80');
+    QString cube = full + "/sky.ktx";
+    if (!mounted) {
+        cube = dir.filePath("full.ktx");
+        ASSERT_TRUE(QFile::link("/dev/full", cube));
+    }
+    const ToolRun result = runTool("vantorel-envmap", {sky, "--out", cube, "--size", "64"});
+    expectCleanFailure("vantorel-envmap", result, cube);
 }
 
 } // namespace
