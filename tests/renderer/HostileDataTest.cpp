@@ -191,6 +191,9 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
         {"EnvironmentIsAFifo",
          {{"textures/park_cubemap.ktx", "", Kind::Fifo}},
          {"Failed to load texture:  data/textures/park_cubemap.ktx"}},
+        {"EnvironmentIsARadianceHeaderAlone", // 16384 x 8192 pixels declared in 52 bytes
+         {{"textures/park_cubemap.ktx", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 16384\n"}},
+         {"Failed to load texture:  data/textures/park_cubemap.ktx"}},
         {"EnvironmentIsAnArray",
          {{"textures/park_cubemap.ktx", ktx(TARGET_2D_ARRAY, FORMAT_RGBA16_SFLOAT_PACK16, face, 1)}},
          {"Failed to load texture:  data/textures/park_cubemap.ktx"}},
