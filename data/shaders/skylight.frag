@@ -35,8 +35,9 @@ void main()
         return;
     }
 
-    Surface s = decodeGBuffer(texelFetch(aldebo, texel, 0), texelFetch(normal, texel, 0),
-                              texelFetch(matInfo, texel, 0));
+    vec4 info = texelFetch(matInfo, texel, 0);
+    Surface s = decodeGBuffer(texelFetch(aldebo, texel, 0), texelFetch(normal, texel, 0), info);
+    s.roughness = skyLightRoughness(info);
     vec3 position = worldPositionFromDepth(uv, z, invViewProj);
     vec3 v = normalize(camPos - position);
     vec3 n = s.normal;

@@ -69,7 +69,8 @@ bool HandMadeGBuffer::create(const std::vector<SurfaceTexel> &surfaces, Format l
     for (const SurfaceTexel &s : surfaces) {
         albedo.insert(albedo.end(), {srgb8(s.baseColor.r), srgb8(s.baseColor.g), srgb8(s.baseColor.b), 255});
         normal.insert(normal.end(), {s.normal.x, s.normal.y, s.normal.z, 0.0f});
-        matInfo.insert(matInfo.end(), {unorm8(s.roughness), unorm8(s.metallic), unorm8(s.occlusion), 0});
+        // One texel has no normal spread: both lights' pixel roughness is the surface's.
+        matInfo.insert(matInfo.end(), {unorm8(s.roughness), unorm8(s.metallic), unorm8(s.occlusion), unorm8(s.roughness)});
         depth.push_back(s.depth);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

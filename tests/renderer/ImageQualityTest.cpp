@@ -3,6 +3,12 @@
 #include "SceneFixture.h"
 
 #include "gpu/TextureReadback.h"
+#include "support/ScratchDataDir.h"
+#include "support/GlContextTest.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -11,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -101,7 +108,9 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
 
 // The widening works on the normal as the material shader leaves it, for constant and textured
 // materials alike: a sphere seen from afar, its normal turning faster per pixel, stores a rougher
-// surface than the same sphere close up. Measured over the middle of the sphere's disc.
+// surface than the same sphere close up, for each light (matInfo r the directional light's, a the
+// sky light's), and the sky light's narrower filter keeps its roughness below the directional
+// light's. Measured over the middle of the sphere's disc.
 TEST_F(Highlights, PixelRoughnessGrowsAsTheSurfaceShrinksOnScreen)
 {
     Renderer &r = scene->renderer;
@@ -115,7 +124,7 @@ TEST_F(Highlights, PixelRoughnessGrowsAsTheSurfaceShrinksOnScreen)
     };
     for (const auto &sphere : spheres) {
         SCOPED_TRACE(sphere.name);
-        float mean[2] = {};
+        float directional[2] = {}, sky[2] = {};
         const float distances[2] = {2.5f, 25.0f};
         for (int k = 0; k < 2; ++k) {
             const glm::vec3 eye = sphere.centre + glm::vec3(0, 0, distances[k]);
@@ -125,11 +134,98 @@ TEST_F(Highlights, PixelRoughnessGrowsAsTheSurfaceShrinksOnScreen)
             const int half = k == 0 ? 20 : 2; // about a third of the disc's radius either way
             int count = 0;
             for (int y = kHeight / 2 - half; y <= kHeight / 2 + half; ++y)
-                for (int x = kWidth / 2 - half; x <= kWidth / 2 + half; ++x, ++count)
-                    mean[k] += matInfo[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
-            mean[k] /= float(count);
+                for (int x = kWidth / 2 - half; x <= kWidth / 2 + half; ++x, ++count) {
+                    directional[k] += matInfo[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+                    sky[k] += matInfo[(std::size_t(y) * kWidth + std::size_t(x)) * 4 + 3];
+                }
+            directional[k] /= float(count);
+            sky[k] /= float(count);
         }
-        EXPECT_GT(mean[1], mean[0] + 0.1f) << "close up " << mean[0] << ", from afar " << mean[1];
+        EXPECT_GT(directional[1], directional[0] + 0.1f) << "close up " << directional[0] << ", from afar " << directional[1];
+        EXPECT_GT(sky[1], sky[0] + 0.05f) << "close up " << sky[0] << ", from afar " << sky[1];
+        EXPECT_LT(sky[1], directional[1] - 0.05f);
+    }
+}
+
+// --- Likeness to a supersampled reference ------------------------------------------------------
+
+// The widening trades likeness to a supersampled reference for highlights that hold still: a lobe
+// spread over two pixels is wider than what sixteen samples of the pixel see. Where nothing
+// flickers the trade must stay small, so the sky light's reflections take only the pixel's own
+// footprint. With the directional light off, pixels more than 8 of 255 off the unwidened
+// renderer's view at 4 x the width and height, box-filtered down, against that renderer's own
+// frame. The renderers are set up one after the other, as they share the process's caches.
+class SkyLightLikeness : public vantorel::test::GlContextTest {};
+
+struct LikenessView {
+    const char *name;
+    QVector3D position;
+};
+
+const LikenessView kLikenessViews[] = {
+    {"grid close-up", {3.3f, 0.0f, 9.0f}},
+    {"start", SceneLayout::kStartPosition},
+    {"gold sphere", {-4.0f, 0.0f, 3.0f}},
+};
+
+// One frame per view, the directional light off.
+std::vector<QImage> skyLitFrames(SceneCapture &capture)
+{
+    capture.renderer.dirLight.intensity = 0.0f;
+    std::vector<QImage> frames;
+    for (const LikenessView &view : kLikenessViews) {
+        capture.setPose(view.position, 0, 0);
+        capture.drawFrame();
+        frames.push_back(capture.image());
+    }
+    return frames;
+}
+
+TEST_F(SkyLightLikeness, WideningKeepsReflectionsCloseToASupersampledReference)
+{
+    constexpr int w = 320, h = 180;
+    std::vector<QImage> references, unwidened;
+    {
+        QFile file(QString::fromStdString(vantorel::test::dataDir() + "/shaders/include/gbuffer.glsl"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString source = QString::fromUtf8(file.readAll());
+        for (const char *filter : {"kDirectionalLightFilter", "kSkyLightFilter"}) {
+            const QRegularExpression line(QString("const float %1 = [0-9.]+;").arg(filter));
+            ASSERT_TRUE(source.contains(line)) << filter;
+            source.replace(line, QString("const float %1 = 0.0;").arg(filter));
+        }
+        vantorel::test::ScratchDataDir data;
+        data.write("shaders/include/gbuffer.glsl", source.toStdString());
+        SceneCapture capture;
+        ASSERT_TRUE(capture.setup(4 * w, 4 * h));
+        references = skyLitFrames(capture);
+        capture.resize(w, h);
+        unwidened = skyLitFrames(capture);
+    }
+    SceneCapture capture;
+    ASSERT_TRUE(capture.setup(w, h));
+    const std::vector<QImage> widened = skyLitFrames(capture);
+
+    const auto offPixels = [](const QImage &image, const QImage &large) {
+        int off = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool far = false;
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0.0;
+                    for (int k = 0; k < 16; ++k)
+                        sum += large.constScanLine(4 * y + k / 4)[(4 * x + k % 4) * 3 + c];
+                    far = far || std::fabs(image.constScanLine(y)[x * 3 + c] - sum / 16.0) > 8.0;
+                }
+                off += far;
+            }
+        return off;
+    };
+    for (std::size_t v = 0; v < std::size(kLikenessViews); ++v) {
+        const int widenedOff = offPixels(widened[v], references[v]), unwidenedOff = offPixels(unwidened[v], references[v]);
+        std::printf("%s: %d pixels off the reference, %d without widening\n", kLikenessViews[v].name, widenedOff, unwidenedOff);
+        ASSERT_GT(unwidenedOff, 100) << kLikenessViews[v].name << ": the view must show detail one sample misses";
+        EXPECT_LE(widenedOff, 1.3 * unwidenedOff) << kLikenessViews[v].name;
     }
 }
 

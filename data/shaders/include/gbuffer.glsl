@@ -17,29 +17,40 @@ struct Surface {
 
 // Geometric specular anti-aliasing: the spread of the normal within the pixel widens the GGX
 // lobe, alpha^2 += min(2 sigma^2 (|dn/dx|^2 + |dn/dy|^2), kappa) (Tokuyoshi and Kaplanyan 2019,
-// "Improved Geometric Specular Antialiasing", after Kaplanyan, Hill, Patney and Lefohn 2016).
-// sigma^2 = 1 / pi, twice the paper's pixel filter: each pixel is shaded once, with no temporal
-// filter behind it, so the lobe must span about two pixels to be sampled without flicker.
-// Needs derivatives: call it in uniform control flow of the geometry pass (docs/gbuffer.md).
-float pixelRoughness(vec3 n, float roughness)
+// "Improved Geometric Specular Antialiasing", after Kaplanyan, Hill, Patney and Lefohn 2016), with
+// sigma^2 the pixel filter's variance in pixels^2. Each light has its own filter (docs/gbuffer.md):
+// the directional light's sub-pixel peak, thousands of times the sky, needs a lobe about two
+// pixels wide to hold still without a temporal filter behind it (twice the paper's 1 / (2 pi));
+// the sky light's reflections only need the pixel's own box (1 / 12), and blur visibly with more.
+const float kDirectionalLightFilter = 0.31830989;
+const float kSkyLightFilter = 0.08333333;
+
+// |dn/dx|^2 + |dn/dy|^2. Needs derivatives: call it in uniform control flow of the geometry pass.
+float normalSpread(vec3 n)
 {
-    const float kSigma2 = 0.31830989;
-    const float kKappa = 0.18;
     vec3 dndx = dFdx(n), dndy = dFdy(n);
-    float kernel = min(2.0 * kSigma2 * (dot(dndx, dndx) + dot(dndy, dndy)), kKappa);
+    return dot(dndx, dndx) + dot(dndy, dndy);
+}
+
+float pixelRoughness(float roughness, float spread, float filterVariance)
+{
+    const float kKappa = 0.18;
+    float kernel = min(2.0 * filterVariance * spread, kKappa);
     float r = clamp(roughness, 0.0, 1.0);
     float alpha2 = min(r * r * r * r + kernel, 1.0);
     return max(sqrt(sqrt(alpha2)), kMinRoughness);
 }
 
-// Geometry pass: the three colour outputs. Stores the pixel's roughness, not the material's.
+// Geometry pass: the three colour outputs. Stores the pixel's roughness for each light, not the
+// material's.
 void encodeGBuffer(Surface s, out vec4 albedoOut, out vec4 normalOut, out vec4 matInfoOut)
 {
     vec3 n = normalize(s.normal);
+    float spread = normalSpread(n);
     albedoOut = vec4(clamp(s.baseColor, 0.0, 1.0), 1.0);
     normalOut = vec4(n, 0.0);
-    matInfoOut = vec4(pixelRoughness(n, s.roughness), clamp(s.metallic, 0.0, 1.0),
-                      clamp(s.occlusion, 0.0, 1.0), 0.0);
+    matInfoOut = vec4(pixelRoughness(s.roughness, spread, kDirectionalLightFilter), clamp(s.metallic, 0.0, 1.0),
+                      clamp(s.occlusion, 0.0, 1.0), pixelRoughness(s.roughness, spread, kSkyLightFilter));
 }
 
 Surface decodeGBuffer(vec4 albedo, vec4 normal, vec4 matInfo)
@@ -51,6 +62,12 @@ Surface decodeGBuffer(vec4 albedo, vec4 normal, vec4 matInfo)
     s.metallic = matInfo.g;
     s.occlusion = matInfo.b;
     return s;
+}
+
+// The roughness the sky light shades with; decodeGBuffer gives the directional light's.
+float skyLightRoughness(vec4 matInfo)
+{
+    return max(matInfo.a, kMinRoughness);
 }
 
 // World position of a texel from the depth buffer value and the inverse view-projection matrix.
