@@ -11,8 +11,8 @@
 // Post-process anti-aliasing (FXAA with edge search) of the tone-mapped image, and the dither
 // before the 8-bit output (docs/post-processing.md). The tone map draws into `fbo`, whose one
 // target `color` holds the display-encoded image at 16 bits a channel, undithered, with alpha 1 on
-// geometry and 0 on the sky (which the filter leaves alone); draw() filters
-// it into the output framebuffer. Needs the OpenGL context current for its whole life.
+// geometry and 0 on the sky (which the filter leaves alone); draw() filters it into the output
+// framebuffer. Needs the OpenGL context current for its whole life.
 class FxaaPass {
 public:
     // One step of an 8-bit output: the dither's amplitude.
