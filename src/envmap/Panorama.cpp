@@ -45,6 +45,8 @@ namespace envmap {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Widest OpenEXR panorama read: with the pixel limit it bounds a band of rows (below).
+constexpr std::int64_t kMaxExrWidth = 32768;
 
 bool startsWith(const void *data, std::size_t size, const char *prefix)
 {
@@ -185,7 +187,8 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
         const Imath::Box2i window = file.header().dataWindow();
         const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
         const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
-        if (width < 1 || height < 1 || std::uint64_t(width) * std::uint64_t(height) > Panorama::kMaxPixels) {
+        if (width < 1 || height < 1 || width > kMaxExrWidth
+            || std::uint64_t(width) * std::uint64_t(height) > Panorama::kMaxPixels) {
             error = "panorama of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is not read";
             return {};
         }
@@ -195,20 +198,34 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
             error = "OpenEXR file without R, G and B (or Y) channels";
             return {};
         }
-        Panorama panorama{int(width), int(height)};
-        // The slices address the data window's origin; the base pointer is offset back from it,
-        // computed in integers so no out-of-range pointer is formed before the library adds it back.
+        // Read in bands of rows, the panorama growing only by what was decoded: a short file
+        // that claims a large image fails at its first band, not after allocating all of it.
+        // 256 rows: the largest chunk any compression uses, so no chunk is decoded twice.
+        constexpr std::int64_t kBandRows = 256;
         const std::size_t xStride = 3 * sizeof(float), yStride = xStride * std::size_t(width);
-        const auto base = reinterpret_cast<std::intptr_t>(panorama.rgb.data())
-            - std::intptr_t(window.min.x) * std::intptr_t(xStride) - std::intptr_t(window.min.y) * std::intptr_t(yStride);
-        Imf::FrameBuffer frame;
+        Panorama panorama;
         const char *names[3] = {"R", "G", "B"};
-        for (int c = 0; c < 3; ++c)
-            frame.insert(rgb ? names[c] : "Y",
-                         Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(base + std::intptr_t(c * sizeof(float))),
-                                    xStride, yStride, 1, 1, 0.0));
-        file.setFrameBuffer(frame);
-        file.readPixels(window.min.y, window.max.y);
+        for (std::int64_t y0 = 0; y0 < height; y0 += kBandRows) {
+            const std::int64_t rows = std::min(kBandRows, height - y0);
+            const std::size_t done = panorama.rgb.size();
+            panorama.rgb.resize(done + std::size_t(rows) * std::size_t(width) * 3);
+            // The slices address the data window's origin; the base pointer is offset back from
+            // the band's first row, computed in integers so no out-of-range pointer is formed
+            // before the library adds it back.
+            const std::int64_t firstRow = window.min.y + y0;
+            const auto base = reinterpret_cast<std::intptr_t>(panorama.rgb.data() + done)
+                - std::intptr_t(window.min.x) * std::intptr_t(xStride)
+                - std::intptr_t(firstRow) * std::intptr_t(yStride);
+            Imf::FrameBuffer frame;
+            for (int c = 0; c < 3; ++c)
+                frame.insert(rgb ? names[c] : "Y",
+                             Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(base + std::intptr_t(c * sizeof(float))),
+                                        xStride, yStride, 1, 1, 0.0));
+            file.setFrameBuffer(frame);
+            file.readPixels(int(firstRow), int(firstRow + rows - 1));
+        }
+        panorama.width = int(width);
+        panorama.height = int(height);
         return panorama;
     } catch (const std::exception &e) {
         error = std::string("not a readable OpenEXR file: ") + e.what();
@@ -263,7 +280,7 @@ double Panorama::solidAngle(int y) const
     return 2.0 * kPi / width * (std::cos(y * kPi / height) - std::cos((y + 1) * kPi / height));
 }
 
-PanoramaFilter::PanoramaFilter(int width, int height) : width(width), height(height), middle(height / 2)
+PanoramaFilter::PanoramaFilter(int height) : height(height), middle(height / 2)
 {
     // Per unit of azimuth, the solid angle of [a, b] in polar angle, and of the same interval
     // weighted by t or 1 - t, t running from 0 at a to 1 at b (closed forms of the sine integrals).
@@ -368,7 +385,7 @@ HdrCubeMap Panorama::toCube(int size) const
     HdrCubeMap cube(size);
     if (empty())
         return cube;
-    const PanoramaFilter filter(width, height);
+    const PanoramaFilter filter(height);
     const double rowAngle = kPi / height, columnAngle = 2.0 * kPi / width;
     const auto angles = [](glm::dvec3 d) {
         d = glm::normalize(d);

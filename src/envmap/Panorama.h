@@ -22,7 +22,7 @@ namespace envmap {
 // rows at the poles included. Across columns the plain linear blend already does.
 class PanoramaFilter {
 public:
-    PanoramaFilter(int width, int height);
+    explicit PanoramaFilter(int height);
 
     // Calls add(row, weight) with the integral of each row's kernel over [a, b], in row positions
     // (row centres at whole numbers, the poles at -0.5 and height - 0.5; clamped to them).
@@ -30,7 +30,7 @@ public:
     void integrateRows(double a, double b, Add add) const;
 
 private:
-    int width, height, middle;
+    int height, middle;
     std::vector<double> factors; // one per interval between two row centres
 };
 

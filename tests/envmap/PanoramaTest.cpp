@@ -9,7 +9,10 @@
 #include "texcontainer/KtxWriter.h"
 #include "texcontainer/Writer.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <glm/geometric.hpp>
 
@@ -239,6 +242,32 @@ TEST(RadianceSize, TheMostCompressedFileIsReadAndAShorterOneRefused)
     EXPECT_EQ(error,
               "the Radiance header declares 300 x 64 pixels, more than the file's " + std::to_string(shorter.size())
                   + " bytes can hold");
+}
+
+TEST_F(PanoramaConversion, OnlyRegularFilesAreOpened)
+{
+    // A folder or an empty file has no panorama in it (FIFOs and devices: the tool's test).
+    const std::string folder = dir.filePath("folder.exr").toStdString(), empty = dir.filePath("empty.hdr").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    std::ofstream{empty};
+    const struct {
+        std::string path;
+        const char *reason;
+    } cases[] = {
+        {folder, "not a regular file"},
+        {dir.filePath("missing.exr").toStdString(), "cannot open file"},
+        {empty, "empty file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_TRUE(envmap::importEnvironment(c.path, {}, error).empty());
+        EXPECT_EQ(error, c.reason);
+    }
+    // Without a panorama's name a path is judged by its first bytes, which a FIFO never gives.
+    const std::string unnamed = dir.filePath("sky").toStdString();
+    ASSERT_EQ(::mkfifo(unnamed.c_str(), 0600), 0);
+    EXPECT_FALSE(envmap::isPanoramaFile(unnamed));
 }
 
 TEST_F(PanoramaConversion, CubeMapsPassThroughWithTheirChainCompleted)
