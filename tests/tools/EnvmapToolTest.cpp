@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <glm/gtc/packing.hpp>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -104,6 +107,46 @@ TEST_F(EnvmapTool, BadInputsAndOptionsGiveOneLine)
         EXPECT_NE(errors[0].find(c.mentions.toStdString()), std::string::npos) << errors[0];
     }
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// The other tools take the panorama itself and its conversion: the same cube either way (the
+// frames are identical), the sky in the HDR target and the irradiance bake give its radiance.
+TEST_F(EnvmapTool, TheOtherToolsTakeThePanoramaAndItsConversion)
+{
+    const QString converted = dir.filePath("sky.ktx");
+    ASSERT_EQ(runTool("vantorel-envmap", {panorama, "--out", converted}).exitCode, 0);
+    std::vector<texcontainer::TextureData> frames;
+    for (const QString &environment : {panorama, converted}) {
+        SCOPED_TRACE(environment.toStdString());
+        const QString hdr = dir.filePath(QFileInfo(environment).suffix() + "_frame.ktx");
+        const ToolRun run = runTool(
+            "vantorel-render",
+            {"--size", "64x36", "--environment", environment, "--out", dir.filePath("frame.png"), "--hdr", hdr});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        frames.push_back(texcontainer::loadFile(hdr.toStdString()));
+        ASSERT_FALSE(frames.back().empty());
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    EXPECT_EQ(std::memcmp(frames[0].data(), frames[1].data(), frames[0].size()), 0);
+    // The top row's left quarter (the last row stored) is sky.
+    const auto *top = reinterpret_cast<const std::uint16_t *>(frames[0].data()) + 35 * 64 * 4;
+    for (int x = 0; x < 16; ++x)
+        ASSERT_NEAR(glm::unpackHalf1x16(top[x * 4]), 0.5f, 2e-3f) << x;
+
+    const ToolRun bake = runTool("vantorel-bake", {panorama, "--out-dir", dir.filePath("maps")});
+    ASSERT_EQ(bake.exitCode, 0) << bake.err;
+    const texcontainer::TextureData irradiance =
+        texcontainer::loadFile(dir.filePath("maps/irradiance.ktx").toStdString());
+    ASSERT_FALSE(irradiance.empty());
+    const auto *texels = reinterpret_cast<const std::uint16_t *>(irradiance.data(0, 0, 0));
+    for (std::size_t i = 0; i < 128 * 128; i += 97)
+        ASSERT_NEAR(glm::unpackHalf1x16(texels[i * 4 + 1]), 0.5f, 5e-3f) << i;
+
+    const ToolRun bench =
+        runTool("vantorel-bench",
+                {"--frames", "1", "--precomputes", "1", "--environment", panorama, "--environment", converted});
+    ASSERT_EQ(bench.exitCode, 0) << bench.err;
+    EXPECT_FALSE(bench.value("precompute_ms").empty()) << bench.out;
 }
 
 } // namespace
