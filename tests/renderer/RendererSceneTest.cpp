@@ -291,14 +291,17 @@ TEST_F(RendererScene, StateOnReturnIsTheStateOnEntry)
 }
 
 // The sky box reads the environment through its own sampler, without anisotropy, and leaves both the
-// environment's parameters and unit 0's sampler binding as it found them.
+// environment's parameters and unit 0's sampler binding as it found them. Without anti-aliasing no
+// pass after the sky box touches unit 0's sampler, so the frame shows what the sky box left.
 TEST_F(RendererScene, SkyBoxSamplerLeavesTheEnvironmentAlone)
 {
     Renderer &r = scene->renderer;
     for (std::uint8_t environment : {0, 1}) {
         SCOPED_TRACE(int(environment));
         r.setEnvironment(environment);
+        r.antiAliasing = Renderer::AntiAliasing::None;
         scene->drawFrame();
+        r.antiAliasing = Renderer::AntiAliasing::Fxaa;
 
         GLint sampler = -1;
         glActiveTexture(GL_TEXTURE0);
