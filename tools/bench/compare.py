@@ -30,7 +30,7 @@ def build(ref, where):
     subprocess.run(["cmake", "-S", str(tree), "-B", str(build_dir), "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DVANTOREL_BUILD_TESTS=OFF"], check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", str(build_dir), "-j", "8", "--target", "vantorel-bench",
+    subprocess.run(["cmake", "--build", str(build_dir), "-j", "6", "--target", "vantorel-bench",
                     "vantorel_scene_data"], check=True, stdout=subprocess.DEVNULL)
     return tree, build_dir / "bin" / "vantorel-bench"
 
@@ -87,20 +87,29 @@ def main():
             for threads in args.threads.split(","):
                 threads = "" if threads == "default" else threads
                 results = {"base": [], "new": []}
+                loads = []
                 for round_index in range(args.rounds):
                     for name in ("base", "new"):
                         print(f"threads {threads or 'default'}: round {round_index + 1}/{args.rounds} {name}",
                               file=sys.stderr, flush=True)
+                        loads.append(load_average())
                         results[name].append(run_bench(binaries[name], threads, args.bench_args))
-                report(threads or "default", results)
+                report(threads or "default", results, loads)
         finally:
             for tree in trees:
                 subprocess.run(["git", "-C", str(REPO), "worktree", "remove", "--force", str(tree)], check=False)
 
 
-def report(threads, results):
+def load_average():
+    """The machine's one-minute load average: the figures mean little on a busy machine."""
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
+def report(threads, results, loads):
     names = [n for n in results["new"][0] if n != "threads"]
-    print(f"\nthreads: {threads} ({len(results['new'])} rounds each, medians)")
+    print(f"\nthreads: {threads} ({len(results['new'])} rounds each, medians; "
+          f"load average {min(loads):.1f} to {max(loads):.1f}, median {statistics.median(loads):.1f})")
     print(f"{'figure':<28}{'base':>12}{'new':>12}{'new/base':>10}")
     for name in names:
         base = [r[name] for r in results["base"] if name in r]
