@@ -162,6 +162,27 @@ TEST_F(PanoramaConversion, OneBrightPixelKeepsItsEnergyAndLandsOnItsAxis)
     }
 }
 
+TEST_F(PanoramaConversion, DetailFinerThanATexelAveragesInsteadOfAliasing)
+{
+    // One-pixel stripes of 0 and 1, 32 and more to a texel: each texel holds their mean where a
+    // point sample would give 0 or 1.
+    const struct {
+        const char *stripes;
+        bool columns;
+    } cases[] = {{"columns", true}, {"rows", false}};
+    constexpr int kSize = 16;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stripes);
+        const envmap::Panorama p = makePanorama(
+            1024, 512, [&](glm::dvec3, int x, int y) { return glm::vec3(float(((c.columns ? x : y) & 1))); });
+        const TextureData cube = convert(write(p, PanoramaFile::ExrHalf), kSize);
+        for (int face = 0; face < 6; ++face)
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    ASSERT_NEAR(halfTexel(cube, face, 0, x, y).r, 0.5f, 0.03f) << face << " " << x << " " << y;
+    }
+}
+
 TEST_F(PanoramaConversion, GradientInYGivesYOnTheCube)
 {
     constexpr int kSize = 32;
