@@ -3,42 +3,36 @@
 // each direction (n = v = R); level 0 is the environment itself, level 4 (alpha = 1, where the
 // GGX weight is the cosine weight) the cosine lobe, which is also the irradiance.
 //
-// SkyLight draws the levels in steps, each naming its "method" and binding its source:
-//  - mirror: level 0, one read of the environment;
-//  - lobe: level 1's lobe from the environment, into the atlas at level 3's size (the lobe is
-//    smooth over many of level 1's texels);
-//  - magnify: level 1, a bilinear read of the atlas;
-//  - kernel: level 2 into the atlas, from the box mips of level 1 through a narrower GGX kernel.
-//    A small, very bright sun is a point that the environment's box mips can only place to within
-//    a texel; after level 1 it is a smooth spot of several texels, which few taps read without error;
-//  - copy: level 2 from the atlas, texel for texel;
+// Three of the precompute's steps draw with it, each a full-screen draw into a 2D target, naming
+// its "method" (the copies and magnifications into the maps are cubecopy.frag and magnify.frag):
 //  - gather: the light list, GATHER_SIZE^2 texels a face, each the environment's light over its
 //    part of the sphere (radiance times solid angle, exact per source texel) and where that light
-//    comes from (its brightness-weighted mean direction);
-//  - wide: levels 3 and 4 (and so the irradiance) by summing the whole light list, each entry at
-//    its own direction, so a sun of any size lands where it is; into two partial atlases (output 0
-//    level 3's lobe, output 1 the cosine lobe), WIDE_COPIES of them side by side, each summing every
-//    WIDE_COPIES-th entry: a draw gets one thread per 64 x 64 tile, and one small atlas has few;
-//  - wide magnify: levels 3 and 4 from the partial atlases, summed and normalised.
+//    comes from (its brightness-weighted mean direction); the fine list also the same of the
+//    brightest cells' light above the threshold (outputs 2 and 3);
+//  - wide: levels 2, 3 and 4 (and so the irradiance) by summing the whole light list, each entry
+//    at its own direction, so a sun of any size lands where it is; into three partial atlases
+//    (output 0 level 3's lobe, output 1 the cosine lobe, output 2 level 2's), WIDE_COPIES of them
+//    side by side, each summing every WIDE_COPIES-th entry: a draw gets one thread per 64 x 64
+//    tile, and one small atlas has few;
+//  - lobe: level 1's lobe into its atlas (the lobe is smooth over several of level 1's texels):
+//    taps on the smooth sky (cubecopy.frag) plus the light of the brightest cells, summed exactly
+//    from the fine light list's share of it.
 //
 // The atlas is a 2D target holding the six faces side by side (3 x 2 blocks, each with a
 // one-texel border of directions just past the face; include/cubeface.glsl). A draw runs on one
 // thread per 64 x 64 tile on llvmpipe, so six separate 128^2 faces use 4 threads each and 64^2
 // faces one; the atlas gives the expensive steps all threads in one draw.
 //
-// One code path for all methods, which differ only in loop counts: uniform, and nearly free when
+// One code path for the methods, which differ only in loop counts: uniform, and nearly free when
 // zero. The counts come from per-level tables or uniforms, never constants: a loop whose bound
-// the compiler knows gets unrolled, and the unrolled taps then run, masked off, for every method
-// (on llvmpipe that tripled the cost of the mirror level).
+// the compiler knows gets unrolled, and the unrolled taps then run, masked off, for every method.
 
 #include "include/skylight_layout.glsl"
 #include "include/cubeface.glsl"
 #include "include/sampling.glsl"
-
-in vec3 localPos;
+#include "include/brightcells.glsl"
 
 uniform samplerCube environmentMap; // the step's source
-uniform sampler2D atlas;
 uniform sampler2D lightEnergy;    // light list: radiance times solid angle (rgb), solid angle (a)
 uniform sampler2D lightDirection; // light list: mean direction of the light
 uniform int atlasFaceSize;
@@ -52,26 +46,29 @@ uniform int gatherSize;
 uniform int lightListRows;
 uniform sampler2D fineEnergy;    // the same at FINE_GATHER_SIZE^2 cells a face,
 uniform sampler2D fineDirection; // FINE_GATHER_SIZE / GATHER_SIZE per coarse cell and axis
+// The brightest cells (include/brightcells.glsl) and their light above the threshold, per fine
+// light-list cell; BRIGHT_CELLS where a step reads or writes them, else 0.
+uniform sampler2D brightCells;
+uniform sampler2D excessEnergy;
+uniform sampler2D excessDirection;
+uniform int brightCellCount;
 
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 cosineColor;
 layout(location = 2) out vec4 level2Color;
+layout(location = 3) out vec4 excessColor;
 
-// Level 1's lobe: taps and a lod bias (reading a little coarser than the cells keeps a small,
-// very bright sun from showing as a brighter spot than its true lobe).
+// Level 1's lobe: taps and a lod bias. With the bright cells' light summed apart the taps read
+// the smooth sky at their cells' own level, which keeps a sharp horizon sharp (+0.5 had a horizon
+// 11% off). Fitted with the bright cells' threshold on the family of seed 17
+// (tests/renderer/SkyLightFamilyTest.cpp), checked on seed 1713.
 const int kLobeTaps[5] = int[5](0, 144, 0, 0, 0);
-const float kLobeLodBias = 0.5;
-
-// Level 2: taps, and the alpha of the kernel that takes level 1 to it. GGX lobes do not compose
-// exactly (the tails add like alphas, the cores like their squares); this alpha, 1.1 times the
-// difference of the two levels' alphas, is fitted against the full convolution of small suns, a
-// sharp horizon and the scene's two skies.
-const int kKernelTaps[5] = int[5](0, 0, 80, 0, 0);
-const float kKernelAlpha[5] = float[5](0.0, 0.0, 0.20625, 0.0, 0.0);
+const float kLobeLodBias = 0.0;
 
 // The light over one light-list texel: `children` x `children` texels of the environment's level
-// `level`, each at its centre with its exact solid angle.
-void gatherLight(vec2 fragCoord, int listSize, int children, float level)
+// `level`, each at its centre with its exact solid angle. With `takeApart`, the part of the light
+// of a bright cell's texels above the threshold too, which cubecopy.frag leaves out of the smooth sky.
+void gatherLight(vec2 fragCoord, int listSize, int children, float level, bool takeApart)
 {
     vec2 cell = floor(fragCoord);
     float faceIndex = floor(cell.x / float(listSize));
@@ -81,6 +78,10 @@ void gatherLight(vec2 fragCoord, int listSize, int children, float level)
     vec3 energy = vec3(0.0);
     float solidAngle = 0.0;
     vec3 towards = vec3(0.0);
+    vec3 excess = vec3(0.0), excessTowards = vec3(0.0);
+    ivec2 coarse = ivec2(cell) / max(listSize / GATHER_SIZE, 1);
+    bool bright = takeApart && isBrightCell(brightCells, coarse);
+    float threshold = brightThreshold(brightCells);
     for (int b = 0; b < children; ++b) {
         float t0 = corner.y + float(b) * step;
         for (int a = 0; a < children; ++a) {
@@ -91,11 +92,16 @@ void gatherLight(vec2 fragCoord, int listSize, int children, float level)
             energy += radiance * omega;
             solidAngle += omega;
             // Brightness-weighted; the small constant places a black cell at its centre.
-            towards += d * (omega * (dot(radiance, vec3(0.2126, 0.7152, 0.0722)) + 1e-6));
+            towards += d * (omega * (dot(radiance, kLuminance) + 1e-6));
+            vec3 apart = radiance * (1.0 - keptShare(radiance, bright, threshold));
+            excess += apart * omega;
+            excessTowards += d * (omega * (dot(apart, kLuminance) + 1e-6));
         }
     }
     fragColor = vec4(energy, solidAngle);
     cosineColor = vec4(normalize(towards), 0.0);
+    level2Color = vec4(excess, 0.0);
+    excessColor = vec4(normalize(excessTowards), 0.0);
 }
 
 // Normalised GGX D(h) n.l for n = v of the l at NoL, alpha^2 = a2.
@@ -142,10 +148,30 @@ void sumWideLobes(vec3 n, int rows, int first, int copies)
     level2Color = level2;
 }
 
+// The bright cells' light above the threshold weighted by the lobe of alpha^2 a2 at n: the same
+// integral as fibonacciGgxIntegrals' rgb.
+vec3 brightLight(vec3 n, float a2, int cells)
+{
+    const int ratio = FINE_GATHER_SIZE / GATHER_SIZE;
+    vec3 sum = vec3(0.0);
+    for (int k = 0; k < cells; ++k) {
+        float index = texelFetch(brightCells, ivec2(k / 4, 0), 0)[k % 4];
+        float row = floor(index / float(6 * GATHER_SIZE));
+        ivec2 corner = ivec2(index - row * float(6 * GATHER_SIZE), row) * ratio;
+        for (int b = 0; b < ratio; ++b) {
+            for (int a = 0; a < ratio; ++a) {
+                vec3 e = texelFetch(excessEnergy, corner + ivec2(a, b), 0).rgb;
+                vec3 d = texelFetch(excessDirection, corner + ivec2(a, b), 0).xyz;
+                sum += e * lobeWeight(max(dot(n, d), 0.0), a2);
+            }
+        }
+    }
+    return sum;
+}
+
 void main()
 {
     int level = clamp(int(roughness * 4.0 + 0.5), 0, 4);
-    bool intoAtlas = method == PREFILTER_LOBE || method == PREFILTER_KERNEL || method == PREFILTER_WIDE;
     vec2 atlasPosition = gl_FragCoord.xy;
     int copy = 0;
     if (method == PREFILTER_WIDE) {
@@ -154,38 +180,20 @@ void main()
         copy = int(which.x + 2.0 * which.y);
         atlasPosition -= which * copySize;
     }
-    vec3 n = intoAtlas ? atlasDirection(atlasPosition, atlasFaceSize) : normalize(localPos);
+    vec3 n = atlasDirection(atlasPosition, atlasFaceSize);
 
-    // The environment level whose texel matches level 0's.
-    float faceSize = float(textureSize(environmentMap, 0).x);
-    vec3 mirror = textureLod(environmentMap, n, max(log2(faceSize / float(PREFILTER_BASE_SIZE)), 0.0)).rgb;
-    vec3 lobe = fibonacciGgxLobe(environmentMap, n, roughness * roughness,
-                                 method == PREFILTER_LOBE ? kLobeTaps[level] : 0, kLobeLodBias);
-    vec3 kernel = fibonacciGgxLobe(environmentMap, n, kKernelAlpha[level],
-                                   method == PREFILTER_KERNEL ? kKernelTaps[level] : 0, 0.0);
-    vec3 fromAtlas = vec3(0.0);
-    int atlasReads = (method == PREFILTER_MAGNIFY || method == PREFILTER_COPY || method == PREFILTER_WIDE_MAGNIFY) ? 1 : 0;
-    float targetSize = float(PREFILTER_BASE_SIZE) / exp2(float(level));
-    for (int k = 0; k < atlasReads; ++k) {
-        vec2 origin = atlasOrigin(majorFace(localPos), atlasFaceSize);
-        fromAtlas = method == PREFILTER_COPY ? texelFetch(atlas, ivec2(origin + gl_FragCoord.xy), 0).rgb
-                                             : magnifyAtlas(atlas, atlasFaceSize, atlasCopies, localPos, gl_FragCoord.xy,
-                                                            targetSize);
-    }
-
-    fragColor = vec4(mirror, 1.0);
+    float alpha = roughness * roughness;
+    vec4 lobe = fibonacciGgxIntegrals(environmentMap, n, alpha, method == PREFILTER_LOBE ? kLobeTaps[level] : 0,
+                                      kLobeLodBias);
+    lobe.rgb += brightLight(n, alpha * alpha, method == PREFILTER_LOBE ? brightCellCount : 0);
+    fragColor = vec4(lobe.rgb / lobe.a, 1.0);
     cosineColor = vec4(0.0);
     level2Color = vec4(0.0);
-    if (method == PREFILTER_LOBE)
-        fragColor = vec4(lobe, 1.0);
-    else if (method == PREFILTER_KERNEL)
-        fragColor = vec4(kernel, 1.0);
-    else if (method == PREFILTER_MAGNIFY || method == PREFILTER_COPY || method == PREFILTER_WIDE_MAGNIFY)
-        fragColor = vec4(fromAtlas, 1.0);
-    // The light list and the wide lobes write both outputs; their loops run for their own method only.
+    excessColor = vec4(0.0);
+    // The light list and the wide lobes write their outputs; their loops run for their own method only.
     if (method == PREFILTER_GATHER) {
         int children = max(1, (textureSize(environmentMap, 0).x >> int(sourceLevel)) / gatherSize);
-        gatherLight(gl_FragCoord.xy, gatherSize, children, sourceLevel);
+        gatherLight(gl_FragCoord.xy, gatherSize, children, sourceLevel, brightCellCount > 0);
     }
     if (method == PREFILTER_WIDE)
         sumWideLobes(n, lightListRows, copy, atlasCopies);

@@ -15,13 +15,18 @@ namespace {
 
 // Level 1's lobe is drawn into the atlas at level 3's size and magnified (its texels 1.4 degrees,
 // its narrowest spot about 9).
-constexpr int kLevel1AtlasFaceSize = SkyLight::kPrefilterSize >> 3;
+constexpr int kLevel1AtlasFaceSize = 80;
 constexpr int kAtlasBlock = kLevel1AtlasFaceSize + 2 * SkyLight::kAtlasBorder;
 constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
 // The light list, its faces side by side.
 constexpr int kLightListWidth = 6 * SkyLight::kGatherSize;
-// The light list reads the environment level nearest this face size.
-constexpr int kGatherSourceSize = 128;
+// The light list reads the environment level nearest this face size, texel for texel the smooth sky's.
+constexpr int kGatherSourceSize = SkyLight::kSmoothSkySize;
+// The bright cells' table: four cells a texel, then the threshold.
+constexpr int kBrightCellsWidth = SkyLight::kBrightCells / 4 + 1;
+// Down to 1 x 1: the lobe's widest taps read the whole face.
+constexpr int kSmoothSkyLevels = 8;
+static_assert(SkyLight::kSmoothSkySize >> (kSmoothSkyLevels - 1) == 1);
 
 void clampCubeMapEdges()
 {
@@ -66,13 +71,17 @@ bool SkyLight::create(const Texture &environment, std::uint32_t vao)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    if (!irradianceShader.create("data/shaders/cubemap.vert", "data/shaders/irradiance.frag"))
+    if (!magnifyShader.create("data/shaders/cubelayers.vert", "data/shaders/magnify.frag"))
         return false;
     if (!prefilterShader.create("data/shaders/cubemap.vert", "data/shaders/prefilter.frag"))
         return false;
     if (!brdfShader.create("data/shaders/postfx.vert", "data/shaders/brdf.frag"))
         return false;
     if (!skyLightShader.create("data/shaders/postfx.vert", "data/shaders/skylight.frag"))
+        return false;
+    if (!brightCellsShader.create("data/shaders/cubemap.vert", "data/shaders/brightcells.frag"))
+        return false;
+    if (!cubeCopyShader.create("data/shaders/cubelayers.vert", "data/shaders/cubecopy.frag"))
         return false;
 
     return precompute(environment);
@@ -157,7 +166,14 @@ void SkyLight::beginCapture()
     fineDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
     for (TextureName *partial : {&wideLevel2, &wideLevel3, &wideCosine})
         *partial = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+    brightCells = scratchTexture(GL_RGBA32F, kBrightCellsWidth, 1);
+    excessEnergy = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
+    excessDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
     glBindTexture(GL_TEXTURE_2D, 0);
+    smoothSky = TextureName::generate();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, smoothSky);
+    glTexStorage2D(GL_TEXTURE_CUBE_MAP, kSmoothSkyLevels, GL_RGBA16F, kSmoothSkySize, kSmoothSkySize);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glActiveTexture(GL_TEXTURE0);
 
     projection = captureProjection();
@@ -199,22 +215,24 @@ void SkyLight::renderIrradiance(const Texture &environment)
     // The light lists, then the wide lobes from them: levels 2, 3 and 4 and the irradiance.
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
-    prefilterShader.setInt("atlas", 1);
     prefilterShader.setInt("lightEnergy", 2);
     prefilterShader.setInt("lightDirection", 3);
     prefilterShader.setInt("fineEnergy", 4);
     prefilterShader.setInt("fineDirection", 5);
+    prefilterShader.setInt("brightCells", 6);
+    prefilterShader.setInt("excessEnergy", 7);
+    prefilterShader.setInt("excessDirection", 8);
+    prefilterShader.setInt("brightCellCount", 0);
     prefilterShader.setMat4("projection", projection.data());
     GLint faceSize = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &faceSize);
     const float sourceLevel = float(std::max(0, int(std::lround(std::log2(double(faceSize) / kGatherSourceSize)))));
     prefilterShader.setFloat("sourceLevel", sourceLevel);
     prefilterShader.setInt("gatherSize", kGatherSize);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {lightEnergy, lightDirection, 0}, kLightListWidth,
-                        kGatherSize);
-    prefilterShader.setInt("gatherSize", kFineGatherSize);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {fineEnergy, fineDirection, 0},
-                        6 * kFineGatherSize, kFineGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {lightEnergy, lightDirection, 0, 0},
+                        kLightListWidth, kGatherSize);
+    takeBrightLightApart(environment, sourceLevel);
+    glUseProgram(prefilterShader.program);
     const GLuint lists[] = {lightEnergy, lightDirection, fineEnergy, fineDirection};
     for (GLenum k = 0; k < 4; ++k) {
         glActiveTexture(GL_TEXTURE2 + k);
@@ -222,48 +240,148 @@ void SkyLight::renderIrradiance(const Texture &environment)
     }
     prefilterShader.setInt("lightListRows", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
-                        {wideLevel3, wideCosine, wideLevel2}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+                        {wideLevel3, wideCosine, wideLevel2, 0}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
     prefilterShader.setInt("lightListRows", 0);
     for (GLenum k = 0; k < 4; ++k) {
         glActiveTexture(GL_TEXTURE2 + k);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    glUseProgram(irradianceShader.program);
-    irradianceShader.setInt("atlas", 1);
-    irradianceShader.setInt("atlasFaceSize", kWideFaceSize);
-    irradianceShader.setMat4("projection", projection.data());
-    glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIrradianceSize, kIrradianceSize);
-    glViewport(0, 0, kIrradianceSize, kIrradianceSize);
+    glUseProgram(magnifyShader.program);
+    magnifyShader.setInt("atlas", 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, wideCosine);
     glActiveTexture(GL_TEXTURE0);
-    drawCaptureFaces(irradianceShader, views, irradianceMap.id, 0);
-
+    magnifyLayers(kWideFaceSize, kWideCopies, false, irradianceMap.id, 0, kIrradianceSize);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SkyLight::takeBrightLightApart(const Texture &environment, float sourceLevel)
+{
+    glUseProgram(brightCellsShader.program);
+    brightCellsShader.setInt("lightEnergy", 2);
+    brightCellsShader.setInt("lightListRows", kGatherSize);
+    brightCellsShader.setInt("fullScreen", 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, lightEnergy);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, brightCells, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kBrightCellsWidth, 1);
+    glViewport(0, 0, kBrightCellsWidth, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, brightCells);
+
+    glUseProgram(prefilterShader.program);
+    prefilterShader.setInt("gatherSize", kFineGatherSize);
+    prefilterShader.setInt("brightCellCount", kBrightCells);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id,
+                        {fineEnergy, fineDirection, excessEnergy, excessDirection}, 6 * kFineGatherSize,
+                        kFineGatherSize);
+    prefilterShader.setInt("brightCellCount", 0);
+
+    glUseProgram(cubeCopyShader.program);
+    cubeCopyShader.setInt("environmentMap", 0);
+    cubeCopyShader.setInt("brightCells", 6);
+    cubeCopyShader.setFloat("sourceLevel", sourceLevel);
+    cubeCopyShader.setInt("takeApart", 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+    copyLayers(smoothSky, 0, kSmoothSkySize);
+    // Its box mips, each level read from the one before at the corner its four texels share
+    // (on llvmpipe glGenerateMipmap costs several times these draws).
+    cubeCopyShader.setInt("takeApart", 0);
+    cubeCopyShader.setFloat("sourceLevel", 0.0f);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, smoothSky);
+    for (int level = 1; level < kSmoothSkyLevels; ++level) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, level - 1);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, level - 1);
+        copyLayers(smoothSky, level, kSmoothSkySize >> level);
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, kSmoothSkyLevels - 1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+}
+
+void SkyLight::drawLayers(std::uint32_t target, int level, int size)
+{
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, level);
+    glViewport(0, 0, size, size);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindVertexArray(fullscreenVao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 6);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureRbo);
+}
+
+void SkyLight::copyLayers(std::uint32_t target, int level, int size)
+{
+    cubeCopyShader.setInt("faceSize", size);
+    drawLayers(target, level, size);
+}
+
+void SkyLight::magnifyLayers(int atlasFaceSize, int atlasCopies, bool cubic, std::uint32_t target, int level, int size)
+{
+    magnifyShader.setInt("atlasFaceSize", atlasFaceSize);
+    magnifyShader.setInt("atlasCopies", atlasCopies);
+    magnifyShader.setInt("cubic", cubic);
+    magnifyShader.setFloat("targetSize", float(size));
+    drawLayers(target, level, size);
 }
 
 void SkyLight::renderPrefilter(const Texture &environment)
 {
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+    // Level 0: the environment's level whose texel matches it.
+    GLint faceSize = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &faceSize);
+    glUseProgram(cubeCopyShader.program);
+    cubeCopyShader.setInt("environmentMap", 0);
+    cubeCopyShader.setInt("takeApart", 0);
+    cubeCopyShader.setFloat("sourceLevel", std::max(0.0f, float(std::log2(double(faceSize) / kPrefilterSize))));
+    copyLayers(prefilterMap.id, 0, kPrefilterSize);
+
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
-    prefilterShader.setInt("atlas", 1);
     prefilterShader.setMat4("projection", projection.data());
-    glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
-
     // Cull face and depth function stay as the irradiance pass set them. No step samples the
     // level or the atlas it draws into.
-    drawPrefilterFaces({PrefilterMethod::Mirror, 0}, environment.id, 0, 0);
-    // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified.
-    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, environment.id, {captureAtlas, 0, 0},
-                        3 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder), 2 * (kLevel1AtlasFaceSize + 2 * kAtlasBorder));
-    drawPrefilterFaces({PrefilterMethod::Magnify, 1, kLevel1AtlasFaceSize}, environment.id, captureAtlas, 1);
-    // Levels 2, 3 and 4 from the wide lobes' partial atlases.
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 2, kWideFaceSize, kWideCopies}, environment.id, wideLevel2, 2);
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 3, kWideFaceSize, kWideCopies}, environment.id, wideLevel3, 3);
-    drawPrefilterFaces({PrefilterMethod::WideMagnify, 4, kWideFaceSize, kWideCopies}, environment.id, wideCosine, 4);
+    // Level 1's lobe is smooth over many of its texels: drawn at 80^2 a face, then magnified. Its
+    // taps read the smooth sky; the bright cells' light is summed apart.
+    const GLuint brightLight[] = {brightCells, excessEnergy, excessDirection};
+    for (GLenum k = 0; k < 3; ++k) {
+        glActiveTexture(GL_TEXTURE6 + k);
+        glBindTexture(GL_TEXTURE_2D, brightLight[k]);
+    }
+    prefilterShader.setInt("brightCellCount", kBrightCells);
+    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, smoothSky, {captureAtlas, 0, 0, 0},
+                        3 * kAtlasBlock, 2 * kAtlasBlock);
+    prefilterShader.setInt("brightCellCount", 0);
+    for (GLenum k = 0; k < 3; ++k) {
+        glActiveTexture(GL_TEXTURE6 + k);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    // Levels 1-4 magnified from their atlases: level 1 from its own, Catmull-Rom (bilinear
+    // flattens a small sun's peak by 2% at this ratio), levels 2, 3 and 4 from the wide lobes'.
+    glUseProgram(magnifyShader.program);
+    magnifyShader.setInt("atlas", 1);
+    const std::pair<GLuint, int> atlases[] = {
+        {captureAtlas, kLevel1AtlasFaceSize}, {wideLevel2, kWideFaceSize}, {wideLevel3, kWideFaceSize},
+        {wideCosine, kWideFaceSize}};
+    for (int level = 1; level <= kRoughestLevel; ++level) {
+        const auto &[atlas, atlasFaceSize] = atlases[level - 1];
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        magnifyLayers(atlasFaceSize, level == 1 ? 1 : kWideCopies, level == 1, prefilterMap.id, level,
+                      kPrefilterSize >> level);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -275,35 +393,22 @@ void SkyLight::setPrefilterStep(const PrefilterStep &step, int width, int height
     glBindRenderbuffer(GL_RENDERBUFFER, captureRbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glViewport(0, 0, width, height);
-    const PrefilterMethod m = step.method;
-    const bool fullScreen = m == PrefilterMethod::Lobe || m == PrefilterMethod::Kernel || m == PrefilterMethod::Gather
-        || m == PrefilterMethod::Wide;
-    prefilterShader.setInt("fullScreen", fullScreen);
+    prefilterShader.setInt("fullScreen", 1);
     prefilterShader.setFloat("roughness", float(step.lobeLevel) * 0.25f);
-    prefilterShader.setInt("method", int(m));
+    prefilterShader.setInt("method", int(step.method));
     prefilterShader.setInt("atlasFaceSize", step.atlasFaceSize);
     prefilterShader.setInt("atlasCopies", step.atlasCopies);
 }
 
-void SkyLight::drawPrefilterFaces(const PrefilterStep &step, std::uint32_t source, std::uint32_t atlas, int targetLevel)
-{
-    const int size = kPrefilterSize >> targetLevel;
-    setPrefilterStep(step, size, size);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atlas);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, source);
-    drawCaptureFaces(prefilterShader, views, prefilterMap.id, targetLevel);
-}
-
 void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source,
-                                   std::array<std::uint32_t, 3> outputs, int width, int height)
+                                   std::array<std::uint32_t, 4> outputs, int width, int height)
 {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
-    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                  GL_COLOR_ATTACHMENT3};
     GLsizei count = 0;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, outputs[k], 0);
@@ -348,7 +453,8 @@ void SkyLight::endCapture()
     glBindSampler(0, 0);
     // The capture's names live for one run.
     captureSampler.reset();
-    for (TextureName *scratch : {&captureAtlas, &lightEnergy, &lightDirection, &fineEnergy, &fineDirection, &wideLevel2,
+    for (TextureName *scratch : {&captureAtlas, &lightEnergy, &lightDirection, &fineEnergy, &fineDirection,
+                                 &brightCells, &excessEnergy, &excessDirection, &smoothSky, &wideLevel2,
                                  &wideLevel3, &wideCosine})
         scratch->reset();
     captureFbo.reset();

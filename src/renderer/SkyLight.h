@@ -37,12 +37,16 @@ public:
     static constexpr int kFineGatherSize = FINE_GATHER_SIZE;
     static constexpr int kWideCopies = WIDE_COPIES;
     static constexpr int kWideFaceSize = kPrefilterSize >> kRoughestLevel;
+    // Level 1 takes the light of kBrightCells coarse light-list cells apart; its taps read the rest
+    // of the sky, kSmoothSkySize^2 a face.
+    static constexpr int kBrightCells = BRIGHT_CELLS;
+    static constexpr int kSmoothSkySize = SMOOTH_SKY_SIZE;
 
     SkyLight() = default;
     SkyLight(const SkyLight &) = delete;
     SkyLight &operator=(const SkyLight &) = delete;
 
-    // Allocates the maps, builds the four programs and runs the first precompute. False at the
+    // Allocates the maps, builds the six programs and runs the first precompute. False at the
     // first failure (the texture or shader logs why); what was made before stays until destruction.
     bool create(const Texture &environment, std::uint32_t fullscreenVao);
 
@@ -65,14 +69,9 @@ public:
 
     // What a prefilter step draws; the values are prefilter.frag's "method".
     enum class PrefilterMethod {
-        Mirror = PREFILTER_MIRROR,
         Lobe = PREFILTER_LOBE,
-        Magnify = PREFILTER_MAGNIFY,
-        Kernel = PREFILTER_KERNEL,
-        Copy = PREFILTER_COPY,
         Gather = PREFILTER_GATHER,
         Wide = PREFILTER_WIDE,
-        WideMagnify = PREFILTER_WIDE_MAGNIFY,
     };
 
     // Column-major 4x4 matrices of the cube-face captures.
@@ -89,10 +88,12 @@ public:
     Texture brdfLut;
     Texture prefilterMap;
     Texture irradianceMap;
-    Shader irradianceShader;
+    Shader magnifyShader;
     Shader prefilterShader;
     Shader brdfShader;
     Shader skyLightShader;
+    Shader brightCellsShader;
+    Shader cubeCopyShader;
     std::uint32_t fullscreenVao = 0; // the renderer's; not owned
 
 private:
@@ -121,23 +122,34 @@ private:
     };
     // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
     void setPrefilterStep(const PrefilterStep &step, int width, int height);
-    // Six faces of prefilterMap's `targetLevel` by `step` from the cube map `source` and the atlas
-    // `atlas` (unit 1).
-    void drawPrefilterFaces(const PrefilterStep &step, std::uint32_t source, std::uint32_t atlas, int targetLevel);
+    // All six faces of level `level` (`size`^2) of cube map `target` in one draw of the current
+    // program (cubelayers.vert), without depth.
+    void drawLayers(std::uint32_t target, int level, int size);
+    // The same with cubeCopyShader (current).
+    void copyLayers(std::uint32_t target, int level, int size);
+    // The same with magnifyShader (current) from the atlas on unit 1, of `atlasCopies` partial
+    // atlases of `atlasFaceSize`^2 faces, Catmull-Rom where `cubic`, else bilinear.
+    void magnifyLayers(int atlasFaceSize, int atlasCopies, bool cubic, std::uint32_t target, int level, int size);
     // One full-screen draw of a `width` x `height` target whose colour attachments are `outputs`.
-    void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 3> outputs,
+    void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 4> outputs,
                              int width, int height);
+    // The brightest cells of the coarse light list, their light above the threshold in the fine
+    // list's excess outputs, and the smooth sky without it (include/brightcells.glsl).
+    void takeBrightLightApart(const Texture &environment, float sourceLevel);
 
     // Valid between beginCapture() and endCapture().
     std::optional<SavedState> savedState;
     FramebufferName captureFbo;
     RenderbufferName captureRbo;
     SamplerName captureSampler;
-    // 2D, see prefilter.frag: the atlas of level 1, the light lists and the partial atlases of
-    // levels 2, 3 and the cosine lobe.
+    // 2D, see prefilter.frag: the atlas of level 1, the light lists, the bright cells and their
+    // light, and the partial atlases of levels 2, 3 and the cosine lobe. The smooth sky is a cube
+    // map with mips.
     TextureName captureAtlas;
     TextureName lightEnergy, lightDirection;
     TextureName fineEnergy, fineDirection;
+    TextureName brightCells, excessEnergy, excessDirection;
+    TextureName smoothSky;
     TextureName wideLevel2, wideLevel3, wideCosine;
     Matrix projection{};
     std::array<Matrix, 6> views{};

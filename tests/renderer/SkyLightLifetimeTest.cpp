@@ -18,8 +18,9 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-// The precompute's eight scratch targets (the atlas, two for each light list, three partial atlases)
-// are the only textures it makes; each run deletes its own.
+// The precompute's twelve scratch targets (the atlas, two for each light list, the bright cells,
+// their light and the smooth sky, three partial atlases) are the only textures it makes; each run
+// deletes its own.
 TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
 {
     createWith(horizonSky(), 16, 1);
@@ -30,7 +31,7 @@ TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
     }
 
     const std::vector<GLuint> &generated = NameRecorder<&glad_glGenTextures>::names();
-    EXPECT_EQ(generated.size(), 3u * 8);
+    EXPECT_EQ(generated.size(), 3u * 12);
     for (GLuint name : generated) {
         EXPECT_FALSE(glIsTexture(name));
     }
@@ -67,8 +68,9 @@ TEST_F(SkyLightTest, DestructionReleasesTexturesAndPrograms)
 {
     createWith(constantSky(1.0), 16, 1);
     const GLuint textures[] = {skyLight->brdfLut.id, skyLight->prefilterMap.id, skyLight->irradianceMap.id};
-    const GLuint programs[] = {skyLight->irradianceShader.program, skyLight->prefilterShader.program,
-                               skyLight->brdfShader.program, skyLight->skyLightShader.program};
+    const GLuint programs[] = {skyLight->magnifyShader.program, skyLight->prefilterShader.program,
+                               skyLight->brdfShader.program, skyLight->skyLightShader.program,
+                               skyLight->brightCellsShader.program, skyLight->cubeCopyShader.program};
     glUseProgram(0);
     skyLight.reset();
     for (GLuint t : textures) {
@@ -94,7 +96,7 @@ TEST_F(SkyLightTest, CreateStopsAtAMissingSkyLightShader)
     for (GLuint t : maps) {
         EXPECT_TRUE(glIsTexture(t));
     }
-    for (GLuint p : {skyLight->irradianceShader.program, skyLight->prefilterShader.program, skyLight->brdfShader.program}) {
+    for (GLuint p : {skyLight->magnifyShader.program, skyLight->prefilterShader.program, skyLight->brdfShader.program}) {
         EXPECT_TRUE(glIsProgram(p));
     }
     EXPECT_EQ(skyLight->skyLightShader.program, 0u);

@@ -65,14 +65,19 @@ vec3 atlasDirection(vec2 position, int faceSize)
     return normalize(cubeFaceDirection(face, st.x, st.y));
 }
 
-// Bilinear read of the atlas for the texel of a face `targetSize` texels wide at `fragCoord`,
-// through the face of `localPos`, summed over the `copies` partial atlases laid out 2 x 2 (see
-// the wide-lobe pass), whose alpha holds the weight the sum is divided by.
-vec3 magnifyAtlas(sampler2D atlas, int faceSize, int copies, vec3 localPos, vec2 fragCoord, float targetSize)
+// Where the texel of face `face` `targetSize` texels wide at `fragCoord` falls in the atlas, in
+// atlas pixels from the face block's texel (0, 0).
+vec2 atlasFacePosition(int faceSize, vec2 fragCoord, float targetSize)
+{
+    return fragCoord * (float(faceSize) / targetSize);
+}
+
+// Bilinear read of the atlas for that texel, summed over the `copies` partial atlases laid out
+// 2 x 2 (see the wide-lobe pass), whose alpha holds the weight the sum is divided by.
+vec3 magnifyAtlas(sampler2D atlas, int faceSize, int copies, int face, vec2 fragCoord, float targetSize)
 {
     vec2 size = vec2(textureSize(atlas, 0));
-    vec2 origin = atlasOrigin(majorFace(localPos), faceSize);
-    vec2 position = origin + fragCoord * (float(faceSize) / targetSize);
+    vec2 position = atlasOrigin(face, faceSize) + atlasFacePosition(faceSize, fragCoord, targetSize);
     vec2 copySize = vec2(3.0, 2.0) * atlasBlock(faceSize);
     vec4 sum = vec4(0.0);
     for (int k = 0; k < copies; ++k) {
@@ -80,6 +85,35 @@ vec3 magnifyAtlas(sampler2D atlas, int faceSize, int copies, vec3 localPos, vec2
         sum += textureLod(atlas, (copyOrigin + position) / size, 0.0);
     }
     return sum.rgb / sum.a;
+}
+
+// Catmull-Rom weights of the four texels around a sample a fraction f past the second.
+vec4 catmullRomWeights(float f)
+{
+    float f2 = f * f, f3 = f2 * f;
+    return vec4(-0.5 * f3 + f2 - 0.5 * f, 1.5 * f3 - 2.5 * f2 + 1.0, -1.5 * f3 + 2.0 * f2 + 0.5 * f,
+                0.5 * f3 - 0.5 * f2);
+}
+
+// The same from a single atlas through a Catmull-Rom spline, which keeps a peak a bilinear read
+// flattens. Taps past the border repeat it (the last texel of a face's edge).
+vec3 magnifyAtlasCubic(sampler2D atlas, int faceSize, int face, vec2 fragCoord, float targetSize)
+{
+    vec2 x = atlasFacePosition(faceSize, fragCoord, targetSize) - 0.5;
+    vec2 first = floor(x);
+    vec4 wx = catmullRomWeights(x.x - first.x), wy = catmullRomWeights(x.y - first.y);
+    ivec2 origin = ivec2(atlasOrigin(face, faceSize));
+    ivec2 low = ivec2(-ATLAS_BORDER), high = ivec2(faceSize - 1 + ATLAS_BORDER);
+    vec3 sum = vec3(0.0);
+    for (int j = 0; j < 4; ++j) {
+        vec3 row = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            ivec2 at = clamp(ivec2(first) + ivec2(i - 1, j - 1), low, high);
+            row += wx[i] * texelFetch(atlas, origin + at, 0).rgb;
+        }
+        sum += wy[j] * row;
+    }
+    return sum;
 }
 
 #endif

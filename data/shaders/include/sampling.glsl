@@ -34,8 +34,9 @@ float baseLod(float solidAngle, float faceSize)
 // Engine 4"), on a Fibonacci lattice: `taps` nodes at u = (i + 0.5) / taps of the half-vector CDF,
 // cut where n.l reaches 0, turned by the golden angle from one to the next, each read at the mip
 // level of its cell. The lattice covers the lobe evenly at any tap count, where rings come in
-// whole rings.
-vec3 fibonacciGgxLobe(samplerCube env, vec3 n, float alpha, int taps, float lodBias)
+// whole rings. Returns the integrals over l of L D n.l (rgb) and of D n.l (a), whose ratio is the
+// lobe, so that light summed apart can be added to the first.
+vec4 fibonacciGgxIntegrals(samplerCube env, vec3 n, float alpha, int taps, float lodBias)
 {
     float faceSize = float(textureSize(env, 0).x);
     vec3 t, b;
@@ -61,7 +62,8 @@ vec3 fibonacciGgxLobe(samplerCube env, vec3 n, float alpha, int taps, float lodB
         weight += NoL;
         dir = vec2(dir.x * rotation.x - dir.y * rotation.y, dir.x * rotation.y + dir.y * rotation.x);
     }
-    return sum / max(weight, 1e-30);
+    // Each tap stands for tapMass of the half vector's D (n.h) and dl = 4 (n.h) dh.
+    return vec4(sum, max(weight, 1e-30)) * (4.0 * tapMass);
 }
 
 #endif

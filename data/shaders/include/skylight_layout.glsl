@@ -11,19 +11,19 @@
 #define GATHER_SIZE 16
 // The finer light list level 2 reads near its lobe.
 #define FINE_GATHER_SIZE 64
+// Cells of the coarse light list whose light above a threshold level 1 sums apart
+// (include/brightcells.glsl); a multiple of 4.
+#define BRIGHT_CELLS 8
+// Face size of the smooth sky level 1's taps read: the light lists' source level.
+#define SMOOTH_SKY_SIZE 128
 // Face size of the irradiance map.
 #define IRRADIANCE_SIZE 128
 // Partial atlases of the wide-lobe pass (2 x 2), each summing every COPIES-th light-list texel.
 #define WIDE_COPIES 4
 
 // What a prefilter step draws: prefilter.frag's "method".
-#define PREFILTER_MIRROR 0
-#define PREFILTER_LOBE 1
-#define PREFILTER_MAGNIFY 2
-#define PREFILTER_KERNEL 3
-#define PREFILTER_COPY 4
-#define PREFILTER_GATHER 5
-#define PREFILTER_WIDE 6
-#define PREFILTER_WIDE_MAGNIFY 7
+#define PREFILTER_LOBE 0
+#define PREFILTER_GATHER 1
+#define PREFILTER_WIDE 2
 
 #endif
