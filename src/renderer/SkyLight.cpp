@@ -13,9 +13,9 @@
 
 namespace {
 
-// Level 1's lobe is drawn into the atlas at level 3's size and magnified (its texels 1.4 degrees,
-// its narrowest spot about 9).
-constexpr int kLevel1AtlasFaceSize = 80;
+// Level 1's lobe is drawn into the atlas at level 3's size and magnified through a Catmull-Rom
+// spline (its texels 1.4 degrees, its narrowest spot about 9).
+constexpr int kLevel1AtlasFaceSize = 64;
 constexpr int kAtlasBlock = kLevel1AtlasFaceSize + 2 * SkyLight::kAtlasBorder;
 constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
 // The light list, its faces side by side.
@@ -352,7 +352,7 @@ void SkyLight::renderPrefilter(const Texture &environment)
     prefilterShader.setMat4("projection", projection.data());
     // Cull face and depth function stay as the irradiance pass set them. No step samples the
     // level or the atlas it draws into.
-    // Level 1's lobe is smooth over many of its texels: drawn at 80^2 a face, then magnified. Its
+    // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified. Its
     // taps read the smooth sky; the bright cells' light is summed apart.
     const GLuint brightLight[] = {brightCells, excessEnergy, excessDirection};
     for (GLenum k = 0; k < 3; ++k) {
