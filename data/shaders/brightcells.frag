@@ -1,7 +1,9 @@
 #version 410 core
-// Finds the light list's BRIGHT_CELLS brightest cells by mean luminance and the threshold above
-// which their light is taken apart (include/brightcells.glsl): a multiple of the sky's mean
-// luminance. Every fragment of the small target sums the whole list and writes its own texel.
+// Finds the light list's BRIGHT_CELLS brightest cells by mean luminance, of those brighter than
+// kBrightOfMean times the sky's mean luminance (a sky without bright spots has none, and comes
+// back as itself), and the threshold above which their light is taken apart
+// (include/brightcells.glsl), kThresholdOfMean times the mean. Every fragment of the small target
+// sums the whole list and writes its own texel; an empty place of the table holds -1.
 
 #include "include/skylight_layout.glsl"
 #include "include/brightcells.glsl"
@@ -13,6 +15,7 @@ out vec4 fragColor;
 
 // With the count of cells and level 1's lod bias, fitted on the family of seed 17
 // (tests/renderer/SkyLightFamilyTest.cpp) and checked on seed 1713.
+const float kBrightOfMean = 2.0;
 const float kThresholdOfMean = 0.5;
 
 void main()
@@ -44,8 +47,11 @@ void main()
             }
         }
     }
+    float mean = luminance / solidAngle;
+    for (int k = 0; k < BRIGHT_CELLS; ++k)
+        index[k] = best[k] > kBrightOfMean * mean ? index[k] : -1.0;
     int texel = int(gl_FragCoord.x);
-    fragColor = vec4(kThresholdOfMean * luminance / solidAngle, 0.0, 0.0, 0.0);
+    fragColor = vec4(kThresholdOfMean * mean, 0.0, 0.0, 0.0);
     for (int k = 0; k < BRIGHT_CELLS / 4; ++k)
         if (texel == k)
             fragColor = vec4(index[4 * k], index[4 * k + 1], index[4 * k + 2], index[4 * k + 3]);

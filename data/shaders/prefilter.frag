@@ -156,13 +156,16 @@ vec3 brightLight(vec3 n, float a2, int cells)
     vec3 sum = vec3(0.0);
     for (int k = 0; k < cells; ++k) {
         float index = texelFetch(brightCells, ivec2(k / 4, 0), 0)[k % 4];
+        // An empty place (-1) reads cell 0 with no weight.
+        float used = index >= 0.0 ? 1.0 : 0.0;
+        index = max(index, 0.0);
         float row = floor(index / float(6 * GATHER_SIZE));
         ivec2 corner = ivec2(index - row * float(6 * GATHER_SIZE), row) * ratio;
         for (int b = 0; b < ratio; ++b) {
             for (int a = 0; a < ratio; ++a) {
                 vec3 e = texelFetch(excessEnergy, corner + ivec2(a, b), 0).rgb;
                 vec3 d = texelFetch(excessDirection, corner + ivec2(a, b), 0).xyz;
-                sum += e * lobeWeight(max(dot(n, d), 0.0), a2);
+                sum += used * e * lobeWeight(max(dot(n, d), 0.0), a2);
             }
         }
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -46,6 +47,17 @@ TextureName scratchTexture(GLenum format, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+// Binds 2D textures to the units from `first` on (0 unbinds); leaves unit 0 active.
+void bindTextures(GLenum first, std::initializer_list<GLuint> textures)
+{
+    GLenum unit = first;
+    for (GLuint texture : textures) {
+        glActiveTexture(unit++);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 } // namespace
@@ -233,19 +245,12 @@ void SkyLight::renderIrradiance(const Texture &environment)
                         kLightListWidth, kGatherSize);
     takeBrightLightApart(environment, sourceLevel);
     glUseProgram(prefilterShader.program);
-    const GLuint lists[] = {lightEnergy, lightDirection, fineEnergy, fineDirection};
-    for (GLenum k = 0; k < 4; ++k) {
-        glActiveTexture(GL_TEXTURE2 + k);
-        glBindTexture(GL_TEXTURE_2D, lists[k]);
-    }
+    bindTextures(GL_TEXTURE2, {lightEnergy, lightDirection, fineEnergy, fineDirection});
     prefilterShader.setInt("lightListRows", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
                         {wideLevel3, wideCosine, wideLevel2, 0}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
     prefilterShader.setInt("lightListRows", 0);
-    for (GLenum k = 0; k < 4; ++k) {
-        glActiveTexture(GL_TEXTURE2 + k);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    bindTextures(GL_TEXTURE2, {0, 0, 0, 0});
 
     glUseProgram(magnifyShader.program);
     magnifyShader.setInt("atlas", 1);
@@ -354,27 +359,21 @@ void SkyLight::renderPrefilter(const Texture &environment)
     // level or the atlas it draws into.
     // Level 1's lobe is smooth over many of its texels: drawn at a quarter of its size, then magnified. Its
     // taps read the smooth sky; the bright cells' light is summed apart.
-    const GLuint brightLight[] = {brightCells, excessEnergy, excessDirection};
-    for (GLenum k = 0; k < 3; ++k) {
-        glActiveTexture(GL_TEXTURE6 + k);
-        glBindTexture(GL_TEXTURE_2D, brightLight[k]);
-    }
+    bindTextures(GL_TEXTURE6, {brightCells, excessEnergy, excessDirection});
     prefilterShader.setInt("brightCellCount", kBrightCells);
     drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, smoothSky, {captureAtlas, 0, 0, 0},
                         3 * kAtlasBlock, 2 * kAtlasBlock);
     prefilterShader.setInt("brightCellCount", 0);
-    for (GLenum k = 0; k < 3; ++k) {
-        glActiveTexture(GL_TEXTURE6 + k);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    bindTextures(GL_TEXTURE6, {0, 0, 0});
 
     // Levels 1-4 magnified from their atlases: level 1 from its own, Catmull-Rom (bilinear
     // flattens a small sun's peak by 2% at this ratio), levels 2, 3 and 4 from the wide lobes'.
     glUseProgram(magnifyShader.program);
     magnifyShader.setInt("atlas", 1);
-    const std::pair<GLuint, int> atlases[] = {
-        {captureAtlas, kLevel1AtlasFaceSize}, {wideLevel2, kWideFaceSize}, {wideLevel3, kWideFaceSize},
-        {wideCosine, kWideFaceSize}};
+    const std::pair<GLuint, int> atlases[] = {{captureAtlas, kLevel1AtlasFaceSize},
+                                              {wideLevel2, kWideFaceSize},
+                                              {wideLevel3, kWideFaceSize},
+                                              {wideCosine, kWideFaceSize}};
     for (int level = 1; level <= kRoughestLevel; ++level) {
         const auto &[atlas, atlasFaceSize] = atlases[level - 1];
         glActiveTexture(GL_TEXTURE1);
@@ -453,9 +452,9 @@ void SkyLight::endCapture()
     glBindSampler(0, 0);
     // The capture's names live for one run.
     captureSampler.reset();
-    for (TextureName *scratch : {&captureAtlas, &lightEnergy, &lightDirection, &fineEnergy, &fineDirection,
-                                 &brightCells, &excessEnergy, &excessDirection, &smoothSky, &wideLevel2,
-                                 &wideLevel3, &wideCosine})
+    for (TextureName *scratch :
+         {&captureAtlas, &lightEnergy, &lightDirection, &fineEnergy, &fineDirection, &brightCells, &excessEnergy,
+          &excessDirection, &smoothSky, &wideLevel2, &wideLevel3, &wideCosine})
         scratch->reset();
     captureFbo.reset();
     captureRbo.reset();

@@ -68,8 +68,8 @@ TEST_F(SkyLightTest, DestructionReleasesTexturesAndPrograms)
 {
     createWith(constantSky(1.0), 16, 1);
     const GLuint textures[] = {skyLight->brdfLut.id, skyLight->prefilterMap.id, skyLight->irradianceMap.id};
-    const GLuint programs[] = {skyLight->magnifyShader.program, skyLight->prefilterShader.program,
-                               skyLight->brdfShader.program, skyLight->skyLightShader.program,
+    const GLuint programs[] = {skyLight->magnifyShader.program,     skyLight->prefilterShader.program,
+                               skyLight->brdfShader.program,        skyLight->skyLightShader.program,
                                skyLight->brightCellsShader.program, skyLight->cubeCopyShader.program};
     glUseProgram(0);
     skyLight.reset();
@@ -96,7 +96,8 @@ TEST_F(SkyLightTest, CreateStopsAtAMissingSkyLightShader)
     for (GLuint t : maps) {
         EXPECT_TRUE(glIsTexture(t));
     }
-    for (GLuint p : {skyLight->magnifyShader.program, skyLight->prefilterShader.program, skyLight->brdfShader.program}) {
+    for (GLuint p :
+         {skyLight->magnifyShader.program, skyLight->prefilterShader.program, skyLight->brdfShader.program}) {
         EXPECT_TRUE(glIsProgram(p));
     }
     EXPECT_EQ(skyLight->skyLightShader.program, 0u);

@@ -8,6 +8,8 @@
 #ifndef VANTOREL_BRIGHTCELLS_GLSL
 #define VANTOREL_BRIGHTCELLS_GLSL
 
+#include "skylight_layout.glsl"
+
 const vec3 kLuminance = vec3(0.2126, 0.7152, 0.0722);
 
 // Luminance above which a bright cell's light is taken apart.
