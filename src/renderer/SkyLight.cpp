@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -62,11 +63,24 @@ void bindTextures(GLenum first, std::initializer_list<GLuint> textures)
 
 } // namespace
 
+bool SkyLight::hasLayeredDraws()
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto *name = reinterpret_cast<const char *>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (name && std::strcmp(name, "GL_ARB_shader_viewport_layer_array") == 0)
+            return true;
+    }
+    return false;
+}
+
 bool SkyLight::create(const Texture &environment, std::uint32_t vao)
 {
     // Earlier work (the environment's upload among it) completes before the first precompute.
     glFinish();
     fullscreenVao = vao;
+    layeredDraws = hasLayeredDraws();
 
     // Each createDynamic leaves its texture bound, so the wrap modes go straight to it.
     if (!prefilterMap.createDynamic(kPrefilterSize, kPrefilterSize, kPrefilterLevels, texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,
@@ -311,14 +325,25 @@ void SkyLight::takeBrightLightApart(const Texture &environment, float sourceLeve
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
 }
 
-void SkyLight::drawLayers(std::uint32_t target, int level, int size)
+void SkyLight::drawLayers(Shader &shader, std::uint32_t target, int level, int size)
 {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, level);
     glViewport(0, 0, size, size);
-    glClear(GL_COLOR_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 6);
+    if (layeredDraws) {
+        shader.setInt("faceBase", 0);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, level);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 6);
+    } else {
+        for (int face = 0; face < 6; ++face) {
+            shader.setInt("faceBase", face);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, target,
+                                   level);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureRbo);
 }
@@ -326,7 +351,7 @@ void SkyLight::drawLayers(std::uint32_t target, int level, int size)
 void SkyLight::copyLayers(std::uint32_t target, int level, int size)
 {
     cubeCopyShader.setInt("faceSize", size);
-    drawLayers(target, level, size);
+    drawLayers(cubeCopyShader, target, level, size);
 }
 
 void SkyLight::magnifyLayers(int atlasFaceSize, int atlasCopies, bool cubic, std::uint32_t target, int level, int size)
@@ -335,7 +360,7 @@ void SkyLight::magnifyLayers(int atlasFaceSize, int atlasCopies, bool cubic, std
     magnifyShader.setInt("atlasCopies", atlasCopies);
     magnifyShader.setInt("cubic", cubic);
     magnifyShader.setFloat("targetSize", float(size));
-    drawLayers(target, level, size);
+    drawLayers(magnifyShader, target, level, size);
 }
 
 void SkyLight::renderPrefilter(const Texture &environment)

@@ -55,6 +55,13 @@ public:
     // function as it found them. Always true.
     bool precompute(const Texture &environment);
 
+    // True where the context can choose a layer from the vertex stage
+    // (GL_ARB_shader_viewport_layer_array): the steps that write whole cube levels then draw all
+    // six faces at once, else face by face, with the same result.
+    static bool hasLayeredDraws();
+    // Set by create() from hasLayeredDraws(); a test clears it to check the face-by-face draws.
+    bool layeredDraws = true;
+
     // Adds the sky light of the G-buffer's surfaces to the bound framebuffer (diffuse to colour
     // output 0, specular to 1); the caller sets additive blending.
     void render(const GBuffer &gBuffer, const float *camPos, const float *invViewProj);
@@ -122,9 +129,9 @@ private:
     };
     // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
     void setPrefilterStep(const PrefilterStep &step, int width, int height);
-    // All six faces of level `level` (`size`^2) of cube map `target` in one draw of the current
-    // program (cubelayers.vert), without depth.
-    void drawLayers(std::uint32_t target, int level, int size);
+    // All six faces of level `level` (`size`^2) of cube map `target` with `shader` (current,
+    // cubelayers.vert), without depth: one layered draw, or one draw a face without layeredDraws.
+    void drawLayers(Shader &shader, std::uint32_t target, int level, int size);
     // The same with cubeCopyShader (current).
     void copyLayers(std::uint32_t target, int level, int size);
     // The same with magnifyShader (current) from the atlas on unit 1, of `atlasCopies` partial

@@ -208,3 +208,25 @@ TEST_F(SkyLightTest, PrefilterLevelsAreRightAlongFaceEdges)
 }
 
 } // namespace
+
+// Contexts without layered draws from the vertex stage get the maps face by face: the same maps.
+TEST_F(SkyLightTest, FaceByFaceDrawsMakeTheLayeredDrawsMaps)
+{
+    if (!SkyLight::hasLayeredDraws())
+        GTEST_SKIP() << "this context draws face by face only";
+    createWith(sunnySky(kEdgeSun, 0.02, 1000.0), 64, 2);
+    ASSERT_TRUE(skyLight->layeredDraws);
+    const auto maps = [&] {
+        std::vector<CubeImage> images{readCube(skyLight->irradianceMap.id, 0, SkyLight::kIrradianceSize)};
+        for (int level = 0; level <= SkyLight::kRoughestLevel; ++level)
+            images.push_back(readCube(skyLight->prefilterMap.id, level, SkyLight::kPrefilterSize >> level));
+        return images;
+    };
+    const std::vector<CubeImage> layered = maps();
+    skyLight->layeredDraws = false;
+    ASSERT_TRUE(skyLight->precompute(*environment));
+    const std::vector<CubeImage> faceByFace = maps();
+    ASSERT_EQ(layered.size(), faceByFace.size());
+    for (std::size_t k = 0; k < layered.size(); ++k)
+        EXPECT_EQ(layered[k].rgb, faceByFace[k].rgb) << (k == 0 ? "irradiance" : "prefilter level ") << (k ? k - 1 : 0);
+}
