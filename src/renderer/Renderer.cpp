@@ -101,6 +101,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     assignTextureUnits(combineShader, combineInputs());
     glUseProgram(tonemapShader.program);
     assignTextureUnits(tonemapShader, tonemapInputs());
+    tonemapShader.setFloat("exposure", kExposure);
     glUseProgram(0);
 
     dirLight.color = glm::vec3(1.0f, 1.0f, 1.0f);
@@ -379,7 +380,6 @@ void Renderer::tonemapPass()
     bindTextureInputs(tonemapInputs());
     glUseProgram(tonemapShader.program);
     tonemapShader.setFloat("ditherStep", antiAliased ? 0.0f : FxaaPass::kOutputStep);
-    tonemapShader.setFloat("exposure", kExposure);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -298,11 +298,11 @@ TEST_F(Shading, MultipleScatteringCompensationIsItsFormulaOverF0AndRoughness)
             const double fAvg = f0 + (1.0 - f0) / 21.0;
             const double multiple = single * fAvg / (1.0 - ems * fAvg) * ems;
             largestCompensation = std::max(largestCompensation, multiple);
-            const double spec = specular[std::size_t(i) * 3 + std::size_t(c)];
+            const double specularValue = specular[std::size_t(i) * 3 + std::size_t(c)];
             const double diff = diffuse[std::size_t(i) * 3 + std::size_t(c)];
             const double rest = (1.0 - single - multiple) * (1.0 - s.metallic);
-            EXPECT_GE(spec, single * radianceLow + multiple * irradianceLow - kRounding) << "channel " << c;
-            EXPECT_LE(spec, single * radianceHigh + multiple * irradianceHigh + kRounding) << "channel " << c;
+            EXPECT_GE(specularValue, single * radianceLow + multiple * irradianceLow - kRounding) << "channel " << c;
+            EXPECT_LE(specularValue, single * radianceHigh + multiple * irradianceHigh + kRounding) << "channel " << c;
             EXPECT_GE(diff, rest * irradianceLow - kRounding) << "channel " << c;
             EXPECT_LE(diff, rest * irradianceHigh + kRounding) << "channel " << c;
         }
