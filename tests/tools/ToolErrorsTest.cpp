@@ -125,6 +125,7 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         {"vantorel-bake", {"--out-dir", "@maps"}, 2, "one input file is required (see --help)"},
         {"vantorel-bake", {"@flat.ktx", "@junk.ktx", "--out-dir", "@maps"}, 2, "unexpected argument"},
         {"vantorel-bake", {"@flat.ktx"}, 2, "--out-dir DIR is required (see --help)"},
+        {"vantorel-bake", {"@flat.ktx", "--out-dir", ""}, 2, "--out-dir needs a folder name (see --help)"},
         {"vantorel-bake", {"@missing.ktx", "--out-dir", "@maps"}, 1, "cannot read @missing.ktx: no such file"},
         {"vantorel-bake", {"@maps", "--out-dir", "@maps"}, 1, "cannot read @maps: it is a folder"},
         {"vantorel-bake", {"/dev/zero", "--out-dir", "@maps"}, 1, "cannot read /dev/zero: not a regular file"},

@@ -48,6 +48,9 @@ int main(int argc, char *argv[])
         return *code;
     if (!cli.parser.isSet("out-dir"))
         return cli.usage("--out-dir DIR is required");
+    // An empty name is no folder (and would walk up from nothing for ever below).
+    if (cli.parser.value("out-dir").isEmpty())
+        return cli.usage("--out-dir needs a folder name");
     const QString input = ToolCommandLine::absolutePath(cli.parser.positionalArguments().first());
     const QString outDir = ToolCommandLine::absolutePath(cli.parser.value("out-dir"));
     if (const QString problem = inputFileProblem(input); !problem.isEmpty())
