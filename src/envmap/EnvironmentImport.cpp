@@ -6,8 +6,11 @@
 #include "texcontainer/Target.h"
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace texcontainer;
@@ -34,7 +37,47 @@ bool readBytes(const std::string &path, std::vector<char> &bytes, std::string &e
     return true;
 }
 
+// Clears the bits of `field` in every word of type Word whose exponent bits (`exponent`, inside
+// the field) are all set: the encodings of NaN and the infinities.
+template <typename Word>
+void clearWhereExponentFull(TextureData &texture, std::initializer_list<std::pair<Word, Word>> fields)
+{
+    std::uint8_t *bytes = texture.data();
+    for (std::size_t at = 0; at + sizeof(Word) <= texture.size(); at += sizeof(Word)) {
+        Word word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        for (const auto &[field, exponent] : fields)
+            if ((word & exponent) == exponent)
+                word = Word(word & ~field);
+        std::memcpy(bytes + at, &word, sizeof word);
+    }
+}
+
 } // namespace
+
+void clearNonFiniteTexels(TextureData &texture)
+{
+    switch (texture.format()) {
+    case FORMAT_R16_SFLOAT_PACK16:
+    case FORMAT_RG16_SFLOAT_PACK16:
+    case FORMAT_RGB16_SFLOAT_PACK16:
+    case FORMAT_RGBA16_SFLOAT_PACK16:
+        clearWhereExponentFull<std::uint16_t>(texture, {{0xffff, 0x7c00}});
+        break;
+    case FORMAT_R32_SFLOAT_PACK32:
+    case FORMAT_RG32_SFLOAT_PACK32:
+    case FORMAT_RGB32_SFLOAT_PACK32:
+    case FORMAT_RGBA32_SFLOAT_PACK32:
+        clearWhereExponentFull<std::uint32_t>(texture, {{0xffffffffu, 0x7f800000u}});
+        break;
+    case FORMAT_RG11B10_UFLOAT_PACK32: // red bits 0-10, green 11-21, blue 22-31; five exponent bits at the top of each
+        clearWhereExponentFull<std::uint32_t>(
+            texture, {{0x7ffu, 0x7c0u}, {0x7ffu << 11, 0x7c0u << 11}, {0x3ffu << 22, 0x3e0u << 22}});
+        break;
+    default:
+        break;
+    }
+}
 
 bool isPanoramaFile(const std::string &path)
 {
@@ -78,6 +121,7 @@ TextureData importEnvironment(const std::string &path, const ImportOptions &opti
         error = std::string("a ") + targetName(cube.target()) + " texture, not a cube map or a panorama";
         return {};
     }
+    clearNonFiniteTexels(cube);
     if (cube.levels() == TextureData::maxLevels(cube.extent(0)))
         return std::move(cube);
     std::optional<HdrCubeMap> map = HdrCubeMap::decode(cube);

@@ -24,4 +24,10 @@ bool isPanoramaFile(const std::string &path);
 // rebuilt in options.format from its level 0 (which must be in a float format).
 texcontainer::TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error);
 
+// Sets every NaN or infinite texel component of a texture in an uncompressed float format (16-
+// or 32-bit, or the packed 11-11-10 one) to 0, as a panorama's are on decoding; other formats
+// are left as they are. Every filtered texel such a value reaches turns NaN: one in a user's
+// cube map made the whole irradiance map NaN and the sky light black.
+void clearNonFiniteTexels(texcontainer::TextureData &texture);
+
 } // namespace envmap

@@ -2,6 +2,7 @@
 
 #include "envmap/EnvironmentImport.h"
 #include "gpu/Texture.h"
+#include "texcontainer/Loader.h"
 
 #include <glad/gl.h>
 
@@ -14,8 +15,10 @@ bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy
         loaded = environment.loadFromData(std::move(converted), path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
                                           maxAnisotropy, false, texcontainer::TARGET_CUBE);
     } else {
-        loaded = environment.loadFromFile(path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, maxAnisotropy, false,
-                                          texcontainer::TARGET_CUBE);
+        texcontainer::LoadResult read = texcontainer::tryLoadFile(path);
+        envmap::clearNonFiniteTexels(read.texture);
+        loaded = environment.loadFromData(std::move(read), path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+                                          maxAnisotropy, false, texcontainer::TARGET_CUBE);
     }
     if (!loaded)
         return false;

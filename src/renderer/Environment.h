@@ -10,7 +10,8 @@ class Texture;
 
 // Loads a KTX, DDS or KMG cube map, or an equirectangular panorama (a name ending in .hdr or
 // .exr, or a Radiance or OpenEXR signature) converted on load as vantorel-envmap converts it
-// (512² a face, RGBA16F, full mip chain). On success the map stays bound on the active unit.
+// (512² a face, RGBA16F, full mip chain). NaN and infinite texels read as 0 in either
+// (envmap::clearNonFiniteTexels). On success the map stays bound on the active unit.
 // False when the texture load failed or the file holds anything but a cube map (logged by the
 // load, which keeps the reason in the texture's loadError; a panorama that cannot be read is
 // logged as a file that cannot).

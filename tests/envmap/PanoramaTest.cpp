@@ -5,6 +5,7 @@
 #include "envmap/CubeMapLayout.h"
 #include "envmap/EnvironmentImport.h"
 #include "envmap/HalfFloat.h"
+#include "envmap/HdrCubeMap.h"
 #include "envmap/Panorama.h"
 #include "texcontainer/KtxWriter.h"
 #include "texcontainer/Writer.h"
@@ -18,11 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -320,6 +324,55 @@ TEST_F(PanoramaConversion, CubeMapsPassThroughWithTheirChainCompleted)
     std::string error;
     EXPECT_TRUE(envmap::importEnvironment(flatPath, {}, error).empty());
     EXPECT_EQ(error, "a TARGET_2D texture, not a cube map or a panorama");
+}
+
+// A cube map's NaN and infinite texels read as 0, as a panorama's do, whether it passes through
+// (its chain complete) or has its chain rebuilt, where NaN would otherwise have been saturated to
+// the largest half. Texels 0-2 of face 0 are NaN, +inf and -inf (every field of a packed one).
+TEST_F(PanoramaConversion, NonFiniteTexelsOfACubeMapReadAsZero)
+{
+    const std::uint32_t nan16 = 0x7e00, inf16 = 0x7c00, minusInf16 = 0xfc00, one16 = 0x3c00;
+    const std::uint32_t nan32 = 0x7fc00000, inf32 = 0x7f800000, minusInf32 = 0xff800000, one32 = 0x3f800000;
+    const std::uint32_t packedOne = envmap::packR11G11B10F(1.0f, 1.0f, 1.0f);
+    const auto packedFields = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | g << 11 | b << 22; };
+    const struct {
+        Format format;
+        std::uint32_t components, bytesPerComponent;
+        std::uint32_t one;
+        std::array<std::uint32_t, 3> poisons;
+    } formats[] = {
+        {FORMAT_RGBA16_SFLOAT_PACK16, 4, 2, one16, {nan16, inf16, minusInf16}},
+        {FORMAT_RGBA32_SFLOAT_PACK32, 4, 4, one32, {nan32, inf32, minusInf32}},
+        {FORMAT_RG11B10_UFLOAT_PACK32,
+         1,
+         4,
+         packedOne,
+         {packedFields(0x7c1, 0x7c1, 0x3e1), packedFields(0x7c0, 0x7c0, 0x3e0), packedFields(0x7c0, 0x7c1, 0x3e0)}},
+    };
+    for (const auto &f : formats) {
+        for (const std::uint32_t levels : {4u, 1u}) {
+            SCOPED_TRACE(std::string(formatName(f.format)) + ", " + std::to_string(levels) + " levels");
+            TextureData cube(TARGET_CUBE, f.format, Extent{8, 8, 1}, 1, 6, levels);
+            for (std::size_t at = 0; at < cube.size(); at += f.bytesPerComponent)
+                std::memcpy(cube.data() + at, &f.one, f.bytesPerComponent);
+            for (std::size_t texel = 0; texel < 3; ++texel)
+                for (std::size_t c = 0; c < std::min(f.components, 3u); ++c)
+                    std::memcpy(cube.data(0, 0, 0) + (texel * f.components + c) * f.bytesPerComponent,
+                                &f.poisons[texel], f.bytesPerComponent);
+            const std::string path = dir.filePath("poisoned.ktx").toStdString();
+            ASSERT_TRUE(saveFile(cube, path));
+            std::string error;
+            const TextureData read = envmap::importEnvironment(path, {8, FORMAT_RGBA16_SFLOAT_PACK16}, error);
+            ASSERT_FALSE(read.empty()) << error;
+            ASSERT_EQ(read.levels(), 4u);
+            const std::optional<envmap::HdrCubeMap> texels = envmap::HdrCubeMap::decode(read);
+            ASSERT_TRUE(texels);
+            for (int face = 0; face < 6; ++face)
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_EQ(texels->texel(face, 0, i % 8, i / 8), glm::vec3(face == 0 && i < 3 ? 0.0f : 1.0f))
+                        << "face " << face << ", texel " << i;
+        }
+    }
 }
 
 } // namespace

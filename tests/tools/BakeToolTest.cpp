@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,8 +23,9 @@ using vantorel::test::ToolRun;
 
 constexpr float kRadiance[3] = {0.25f, 1.0f, 4.0f};
 
-// A 32x32 cube map of one radiance in every texel of every level, in a float format the loader reads.
-bool writeConstantCube(const std::string &path)
+// A 32x32 cube map of one radiance in every texel of every level, in a float format the loader
+// reads; `poisons` are written over the first texels of face 0's level 0.
+bool writeConstantCube(const std::string &path, const std::vector<float> &poisons = {})
 {
     TextureData cube(TARGET_CUBE, FORMAT_RGBA32_SFLOAT_PACK32, Extent{32, 32, 1}, 1, 6, 6);
     auto *texels = reinterpret_cast<float *>(cube.data());
@@ -31,6 +33,9 @@ bool writeConstantCube(const std::string &path)
         std::copy(kRadiance, kRadiance + 3, texels + i * 4);
         texels[i * 4 + 3] = 1.0f;
     }
+    auto *face0 = reinterpret_cast<float *>(cube.data(0, 0, 0));
+    for (std::size_t i = 0; i < poisons.size(); ++i)
+        std::fill(face0 + i * 4, face0 + i * 4 + 3, poisons[i]);
     return saveFile(cube, path, Container::Ktx);
 }
 
@@ -102,6 +107,30 @@ TEST_F(BakeTool, ConstantEnvironmentGivesConstantLightingMaps)
             EXPECT_LE(worst, 0.01f) << "level " << level;
         }
     }
+}
+
+// NaN and infinite texels in a user's cube map read as 0: one NaN had made every texel of the
+// irradiance map NaN (each gathers the whole sphere) and the sky light black.
+TEST(BakeToolNonFinite, NonFiniteTexelsLeaveTheIrradianceMapConstant)
+{
+    QTemporaryDir dir;
+    const std::string cube = dir.filePath("poisoned.ktx").toStdString();
+    ASSERT_TRUE(writeConstantCube(cube, {NAN, INFINITY, -INFINITY}));
+    const ToolRun run = runTool("vantorel-bake", {QString::fromStdString(cube), "--out-dir", dir.filePath("maps")});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const LoadResult loaded = tryLoadFile(dir.filePath("maps/irradiance.ktx").toStdString());
+    ASSERT_FALSE(loaded.texture.empty()) << loaded.error;
+    const TextureData &t = loaded.texture;
+    ASSERT_EQ(t.format(), FORMAT_RGBA16_SFLOAT_PACK16);
+    float worst = 0.0f;
+    for (std::uint32_t face = 0; face < 6; ++face)
+        for (std::size_t i = 0; i < std::size_t(t.extent(0).x) * t.extent(0).y; ++i)
+            for (int ch = 0; ch < 3; ++ch) {
+                const float v = half(t, face, 0, i * 4 + std::size_t(ch));
+                ASSERT_TRUE(std::isfinite(v)) << "face " << face << ", texel " << i;
+                worst = std::max(worst, std::abs(v / kRadiance[ch] - 1.0f));
+            }
+    EXPECT_LE(worst, 0.01f); // three texels of 6144 gone
 }
 
 // Red = scale A, green = bias B of F0 * A + B: both in [0, 1] with A + B <= 1 (no energy gained).
