@@ -216,13 +216,17 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
             const auto base = reinterpret_cast<std::intptr_t>(panorama.rgb.data() + done)
                 - std::intptr_t(window.min.x) * std::intptr_t(xStride)
                 - std::intptr_t(firstRow) * std::intptr_t(yStride);
+            // A frame buffer holds one slice per name: luminance alone is read into red and copied.
             Imf::FrameBuffer frame;
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < (rgb ? 3 : 1); ++c)
                 frame.insert(rgb ? names[c] : "Y",
                              Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(base + std::intptr_t(c * sizeof(float))),
                                         xStride, yStride, 1, 1, 0.0));
             file.setFrameBuffer(frame);
             file.readPixels(int(firstRow), int(firstRow + rows - 1));
+            if (!rgb)
+                for (std::size_t i = done; i < panorama.rgb.size(); i += 3)
+                    panorama.rgb[i + 1] = panorama.rgb[i + 2] = panorama.rgb[i];
         }
         panorama.width = int(width);
         panorama.height = int(height);

@@ -20,19 +20,24 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <utility>
 #include <vector>
 
 namespace vantorel::test {
 
 namespace {
 
-bool writeExr(const envmap::Panorama &p, const std::string &path, bool half, bool tiled)
+bool writeExr(const envmap::Panorama &p, const std::string &path, bool half, bool tiled, bool luminance = false)
 {
     try {
         Imf::Header header(p.width, p.height);
         const Imf::PixelType type = half ? Imf::HALF : Imf::FLOAT;
-        for (const char *c : {"R", "G", "B"})
-            header.channels().insert(c, Imf::Channel(type));
+        // Each channel's name and which of the pixel's colours it holds.
+        const std::vector<std::pair<const char *, int>> channels = luminance
+            ? std::vector<std::pair<const char *, int>>{{"Y", 1}}
+            : std::vector<std::pair<const char *, int>>{{"R", 0}, {"G", 1}, {"B", 2}};
+        for (const auto &channel : channels)
+            header.channels().insert(channel.first, Imf::Channel(type));
         std::vector<::half> halves(half ? p.rgb.size() : 0);
         for (std::size_t i = 0; i < halves.size(); ++i)
             halves[i] = ::half(p.rgb[i]);
@@ -40,9 +45,8 @@ bool writeExr(const envmap::Panorama &p, const std::string &path, bool half, boo
         char *base = half ? reinterpret_cast<char *>(halves.data())
                           : reinterpret_cast<char *>(const_cast<float *>(p.rgb.data()));
         Imf::FrameBuffer frame;
-        for (int c = 0; c < 3; ++c)
-            frame.insert(c == 0 ? "R" : c == 1 ? "G" : "B",
-                         Imf::Slice(type, base + c * size, 3 * size, 3 * size * std::size_t(p.width)));
+        for (const auto &[name, colour] : channels)
+            frame.insert(name, Imf::Slice(type, base + colour * size, 3 * size, 3 * size * std::size_t(p.width)));
         if (tiled) {
             header.setTileDescription(Imf::TileDescription(16, 16, Imf::ONE_LEVEL));
             Imf::TiledOutputFile file(path.c_str(), header);
@@ -69,6 +73,8 @@ const char *panoramaFileName(PanoramaFile kind)
     case PanoramaFile::ExrFloat: return "pano_float.exr";
     case PanoramaFile::ExrTiledHalf: return "pano_tiled_half.exr";
     case PanoramaFile::ExrTiledFloat: return "pano_tiled_float.exr";
+    case PanoramaFile::ExrLuminance:
+        return "pano_luminance.exr";
     }
     return "pano";
 }
@@ -81,6 +87,8 @@ bool writePanorama(const envmap::Panorama &p, const std::string &path, PanoramaF
     case PanoramaFile::ExrFloat: return writeExr(p, path, false, false);
     case PanoramaFile::ExrTiledHalf: return writeExr(p, path, true, true);
     case PanoramaFile::ExrTiledFloat: return writeExr(p, path, false, true);
+    case PanoramaFile::ExrLuminance:
+        return writeExr(p, path, true, false, true);
     }
     return false;
 }

@@ -10,11 +10,12 @@
 namespace vantorel::test {
 
 enum class PanoramaFile {
-    Radiance,        // run-length encoded RGBE (stb writes flat scan lines below 8 pixels wide)
-    ExrHalf,         // scan-line, half-float channels
-    ExrFloat,        // scan-line, float channels
-    ExrTiledHalf,    // 16 x 16 tiles, half
-    ExrTiledFloat,   // 16 x 16 tiles, float
+    Radiance, // run-length encoded RGBE (stb writes flat scan lines below 8 pixels wide)
+    ExrHalf, // scan-line, half-float channels
+    ExrFloat, // scan-line, float channels
+    ExrTiledHalf, // 16 x 16 tiles, half
+    ExrTiledFloat, // 16 x 16 tiles, float
+    ExrLuminance, // scan-line, one half-float channel Y holding the panorama's green
 };
 
 const char *panoramaFileName(PanoramaFile kind); // e.g. "pano.hdr", "pano_tiled_float.exr"

@@ -91,22 +91,25 @@ protected:
 TEST_F(PanoramaConversion, ConstantPanoramaGivesConstantCubeAtEveryLevel)
 {
     // 0.75, 0.5, 0.25 are exact in RGBE and in half floats.
+    const glm::vec3 colour(0.75f, 0.5f, 0.25f);
     const struct {
         PanoramaFile kind;
         int width, height;
+        glm::vec3 value; // what the cube holds
     } cases[] = {
-        {PanoramaFile::Radiance, 64, 32},  // run-length scan lines
-        {PanoramaFile::Radiance, 6, 3},    // flat scan lines
-        {PanoramaFile::ExrHalf, 64, 32},
-        {PanoramaFile::ExrFloat, 40, 20},
-        {PanoramaFile::ExrTiledHalf, 48, 24},
-        {PanoramaFile::ExrTiledFloat, 100, 50},
+        {PanoramaFile::Radiance, 64, 32, colour}, // run-length scan lines
+        {PanoramaFile::Radiance, 6, 3, colour}, // flat scan lines
+        {PanoramaFile::ExrHalf, 64, 32, colour},
+        {PanoramaFile::ExrFloat, 40, 20, colour},
+        {PanoramaFile::ExrTiledHalf, 48, 24, colour},
+        {PanoramaFile::ExrTiledFloat, 100, 50, colour},
+        {PanoramaFile::ExrLuminance, 64, 32, glm::vec3(colour.g)}, // grey: Y in every colour
     };
-    const glm::vec3 value(0.75f, 0.5f, 0.25f);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(vantorel::test::panoramaFileName(c.kind)) + " " + std::to_string(c.width));
+        const glm::vec3 value = c.value;
         const TextureData cube =
-            convert(write(makePanorama(c.width, c.height, [&](glm::dvec3, int, int) { return value; }), c.kind), 16);
+            convert(write(makePanorama(c.width, c.height, [&](glm::dvec3, int, int) { return colour; }), c.kind), 16);
         ASSERT_EQ(cube.levels(), 5u);
         ASSERT_EQ(cube.faces(), 6u);
         for (int level = 0; level < 5; ++level)
