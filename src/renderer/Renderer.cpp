@@ -250,11 +250,22 @@ std::array<TextureInput, 2> Renderer::tonemapInputs() const
     return {{{"colorTex", &hdrColor}, {"depth", &gBuffer.depth}}};
 }
 
+const std::array<Renderer::Step, 6> Renderer::kFrameSteps{&Renderer::geometryPass, &Renderer::lightPass,
+                                                          &Renderer::combinePass,  &Renderer::copyDepth,
+                                                          &Renderer::skyboxPass,   &Renderer::tonemapPass};
+
 void Renderer::render(Camera &camera)
 {
     if (!ready)
         return;
 
+    beginFrame(camera);
+    for (Step step : kFrameSteps)
+        (this->*step)();
+}
+
+void Renderer::beginFrame(Camera &camera)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
     glClearDepth(1.0);
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
@@ -264,15 +275,7 @@ void Renderer::render(Camera &camera)
     proj = camera.projection;
     view = camera.viewMatrix();
     camPos = glm::vec3(camera.position.x(), camera.position.y(), camera.position.z());
-
-    geometryPass();
-    // Computed once per frame and shared by both light passes.
-    const glm::mat4 invViewProj = glm::inverse(proj * view);
-    lightPass(invViewProj);
-    combinePass();
-    copyDepth();
-    skyboxPass();
-    tonemapPass();
+    invViewProj = glm::inverse(proj * view);
 }
 
 void Renderer::geometryPass()
@@ -292,7 +295,7 @@ void Renderer::geometryPass()
     spherePlastic.draw(glm::value_ptr(proj), glm::value_ptr(view));
 }
 
-void Renderer::lightPass(const glm::mat4 &invViewProj)
+void Renderer::lightPass()
 {
     lightBuffer.fbo.bind();
     viewport();

@@ -54,8 +54,19 @@ public:
     // Selects environment 0 or 1 (any non-zero value) and re-runs the lighting precompute.
     bool setEnvironment(std::uint8_t index);
     void render(Camera &camera);
-    // The frame's last step alone: tone map (and anti-aliasing) of `hdrColor` into `defaultFbo`;
-    // tests draw it over HDR images of their own.
+
+    // render is beginFrame (the output cleared, the camera's matrices taken), then these steps in
+    // this order; the benchmark times them one by one.
+    void beginFrame(Camera &camera);
+    using Step = void (Renderer::*)();
+    static const std::array<Step, 6> kFrameSteps;
+    void geometryPass();
+    void lightPass();
+    void combinePass();
+    void copyDepth();
+    void skyboxPass();
+    // The frame's last step: tone map (and anti-aliasing) of `hdrColor` into `defaultFbo`; tests
+    // also draw it alone over HDR images of their own.
     void tonemapPass();
 
     GLuint defaultFbo = 0;
@@ -70,6 +81,8 @@ public:
     glm::mat4 proj{1.0f};
     glm::mat4 view{1.0f};
     glm::vec3 camPos{0.0f};
+    // inverse(proj * view), once per frame for both light passes.
+    glm::mat4 invViewProj{1.0f};
     Shader dirLightShader;
     Shader tonemapShader;
     Shader combineShader;
@@ -94,11 +107,6 @@ public:
 private:
     bool setupTargets(int width, int height);
     bool setupScene();
-    void geometryPass();
-    void lightPass(const glm::mat4 &invViewProj);
-    void combinePass();
-    void copyDepth();
-    void skyboxPass();
     void viewport() const;
 
     // Each pass's textures by unit: where set-up points the samplers and where the pass binds.

@@ -5,6 +5,7 @@
 
 #include "AntiAliasingOption.h"
 #include "EnvironmentFile.h"
+#include "FramePasses.h"
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
@@ -99,8 +100,9 @@ int main(int argc, char *argv[])
     cli.parser.addOptions({
         {"frames", "Frames per size and per variant (default 100).", "N", "100"},
         {"precomputes", "Precompute runs per environment and per variant (default 10).", "N", "10"},
-        {"passes", "Also time the precompute pass by pass (irradiance, prefilter, BRDF table), in the same "
-                   "alternation."},
+        {"passes",
+         "Also time the frame step by step (geometry, light, combine, depth copy, sky box, tone map) "
+         "and the precompute pass by pass (irradiance, prefilter, BRDF table), in the same alternation."},
         antiAliasingOption(),
         {"environment",
          "Replaces environment 0; given twice, the second replaces 1. A KTX, DDS or KMG cube map or an "
@@ -157,6 +159,7 @@ int main(int argc, char *argv[])
     if (!floor.create())
         return cli.fail("the floor's programs failed to build (the log above says why)");
 
+    const bool byPass = cli.parser.isSet("passes");
     for (const auto &[w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
         capture.resize(w, h);
         Samples frame;
@@ -174,6 +177,12 @@ int main(int argc, char *argv[])
                                   capture.drawFrame();
                                   capture.renderer.antiAliasing = *antiAliasing;
                               }});
+        // The steps are timed inside one more frame; its own total is not counted.
+        std::vector<FramePasses> steps;
+        std::vector<double> byStepTotal;
+        if (byPass)
+            series.push_back(
+                {&byStepTotal, [&] { steps.push_back(timeFramePasses(capture.renderer, capture.camera)); }});
         alternate(*frames, series);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         const double real = median(frame.real), base = median(frame.floor);
@@ -187,6 +196,12 @@ int main(int argc, char *argv[])
             figures.push_back({"frame_" + size + "_no_aa_ms", plain});
             figures.push_back({"frame_" + size + "_aa_ratio", real / plain});
         }
+        for (std::size_t p = 0; p < FramePasses::kNames.size() && byPass; ++p) {
+            std::vector<double> times;
+            for (std::size_t i = 1; i < steps.size(); ++i) // the first round's steps only warmed up
+                times.push_back(steps[i].ms[p]);
+            figures.push_back({"frame_" + size + "_" + FramePasses::kNames[p] + "_ms", median(times)});
+        }
     }
 
     // Both environments, every run of either counted: the figure is what a switch costs.
@@ -195,7 +210,6 @@ int main(int argc, char *argv[])
         return cli.fail("the precompute floor's programs failed to build (the log above says why)");
     SkyLight &skyLight = capture.renderer.skyLight;
     Samples precompute;
-    const bool byPass = cli.parser.isSet("passes");
     std::vector<double> irradiance, prefilter, brdfTable;
     for (std::size_t e = 0; e < capture.renderer.environmentMaps.size(); ++e) {
         const Texture &environment = capture.renderer.environmentMaps[e];
