@@ -73,8 +73,11 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         return false;
     if (!skyboxShader.create("data/shaders/skybox.vert", "data/shaders/skybox.frag", nullptr))
         return false;
-    // Trilinear and clamped like the captures' reads of the environment.
+    // Clamped like the captures' reads of the environment, but bilinear on level 0 alone: the sky box
+    // reads at lod 0 (it is magnified), where a mip filter gives the same texels and costs llvmpipe
+    // its level selection on every pixel.
     skyboxSampler = SkyLight::createCaptureSampler();
+    glSamplerParameteri(skyboxSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 
     for (int i = 0; i < 2; ++i) {
         if (!loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy))

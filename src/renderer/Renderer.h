@@ -95,6 +95,7 @@ public:
     Shader skyboxShader;
     // Bound on unit 0 for the sky-box draw only: the environment maps' anisotropy is wasted on a
     // magnified sky (and costs llvmpipe most of the pass), but their own parameters stay as loaded.
+    // No mip filter either: the sky box reads level 0 only.
     SamplerName skyboxSampler;
     DirectionalLight dirLight;
     SkyLight skyLight;

@@ -319,7 +319,7 @@ TEST_F(RendererScene, SkyBoxSamplerLeavesTheEnvironmentAlone)
         GLint minFilter = 0, wrap = 0;
         glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_MIN_FILTER, &minFilter);
         glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_WRAP_S, &wrap);
-        EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+        EXPECT_EQ(minFilter, GL_LINEAR);
         EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
     }
 }
