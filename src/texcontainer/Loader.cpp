@@ -11,9 +11,6 @@
 namespace texcontainer {
 namespace {
 
-// Anything from 2 GiB up is refused unread: sizes are signed 32-bit values in what reads these
-// files, and no texture OpenGL takes comes near.
-constexpr std::uintmax_t kMaxFileSize = 0x7FFFFFFF;
 // The start of a file, read first: far more than any header (DDS with its extension is 148 bytes,
 // KTX 64 and its key/value data), so a header that is refused is refused without reading the body.
 constexpr std::size_t kHeaderBytes = 64 * 1024;

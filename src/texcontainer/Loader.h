@@ -27,6 +27,10 @@ struct LoadResult {
 TextureData load(const void* data, std::size_t size);
 LoadResult tryLoad(const void* data, std::size_t size);
 
+// Anything from 2 GiB up is refused unread: sizes are signed 32-bit values in what reads these
+// files, and no texture OpenGL takes comes near.
+constexpr std::uintmax_t kMaxFileSize = 0x7FFFFFFF;
+
 // The size of the file at `path` when it may be read as an untrusted input: a regular file (a
 // FIFO blocks its reader, a device never ends) under 2 GiB. Otherwise nothing, with "cannot open
 // file", "not a regular file" or "file too large" in `error`. Asked before the file is opened.

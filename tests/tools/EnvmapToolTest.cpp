@@ -96,6 +96,11 @@ TEST_F(EnvmapTool, BadInputsAndOptionsGiveOneLine)
         {{panorama, "--out", dir.filePath("out.png")}, 2, "--out"},
         {{panorama, "--out", out, "--format", "bc6h"}, 2, "--format"},
         {{panorama, "--out", out, "--size", "0"}, 2, "--size"},
+        // Cube maps of 4.3 GB and of 2 GiB and 113 bytes, which no tool would read: refused unmade.
+        {{panorama, "--out", out, "--size", "8192"},
+         2,
+         "--size 8192 in rgba16f makes a cube map of 4294967280 bytes; files from 2 GiB up are not read"},
+        {{panorama, "--out", out, "--size", "8192", "--format", "rgb9e5"}, 2, "--size 8192 in rgb9e5"},
         {{panorama}, 2, "--out"},
     };
     for (const auto &c : cases) {

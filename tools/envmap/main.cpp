@@ -6,11 +6,13 @@
 #include "texcontainer/DdsWriter.h"
 #include "texcontainer/Format.h"
 #include "texcontainer/KtxWriter.h"
+#include "texcontainer/Loader.h"
 #include "texcontainer/OutputFiles.h"
 
 #include <QFileInfo>
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -24,6 +26,9 @@ constexpr std::array<FormatOption, 3> kFormats = {{
     {"rg11b10f", texcontainer::FORMAT_RG11B10_UFLOAT_PACK32},
     {"rgb9e5", texcontainer::FORMAT_RGB9E5_UFLOAT_PACK32},
 }};
+
+// Room for a container's header, key/value data and level sizes beside the texels.
+constexpr std::uint64_t kHeaderRoom = 4096;
 
 } // namespace
 
@@ -68,6 +73,18 @@ int main(int argc, char *argv[])
         return cli.usage("--format must be rgba16f, rg11b10f or rgb9e5, not " + formatText);
 
     const QString input = ToolCommandLine::absolutePath(cli.parser.positionalArguments().first());
+    // A cube map the loader would refuse as too large is not made: rgb9e5 at 8192 came 113 bytes
+    // over after a minute and 8 GB, a 16384 one needs some 60 GB.
+    if (envmap::isPanoramaFile(input.toStdString())) {
+        std::uint64_t texels = 0;
+        for (std::uint32_t s = std::uint32_t(*size); s >= 1; s /= 2)
+            texels += 6 * texcontainer::TextureData::imageSize(options.format, {s, s, 1});
+        if (texels + kHeaderRoom > texcontainer::kMaxFileSize)
+            return cli.usage(QString("--size %1 in %2 makes a cube map of %3 bytes; files from 2 GiB up are not read")
+                                 .arg(*size)
+                                 .arg(formatText)
+                                 .arg(texels));
+    }
     const QString output = ToolCommandLine::absolutePath(out);
     if (const std::string problem = texcontainer::OutputFiles::targetProblem(output.toStdString()); !problem.empty())
         return cli.fail("cannot write " + QString::fromStdString(problem));
