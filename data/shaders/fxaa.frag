@@ -1,20 +1,20 @@
 #version 410 core
 // Post-process anti-aliasing of the tone-mapped image: FXAA, the quality variant with edge search
-// (after Lottes, "FXAA", NVIDIA 2009, and its 3.11 description), then the dither before the 8-bit
-// output. Everything works on the display-encoded colour, whose luma follows what the eye sees as
-// an edge. Where the pass stands and why: docs/post-processing.md.
+// (after Lottes, "FXAA", NVIDIA 2009, and its 3.11 description). It draws over a copy of its input
+// and discards every pixel it leaves as it is, as early as it knows: on llvmpipe a group of pixels
+// that all discard skips the rest of the shader, so only edges pay for the search. Everything works
+// on the display-encoded colour, whose luma follows what the eye sees as an edge. Where the pass
+// stands and why: docs/post-processing.md.
 
-#include "include/dither.glsl"
-
-// The tone map's display-encoded output, read through a bilinear, clamp-to-edge sampler.
+// The tone map's output, display-encoded and dithered, read through a bilinear, clamp-to-edge sampler.
 uniform sampler2D colorTex;
-// One quantisation step of the output (1/255 for 8 bits); 0 switches the dither off.
-uniform float ditherStep;
+// The scene depth: 1 where only the sky box was drawn.
+uniform sampler2D depth;
 
 out vec4 fragColor;
 
 // Local contrast below max(kEdgeThresholdMin, kEdgeThreshold * brightest) is no edge: the pixel is
-// written unchanged. The pair is FXAA's "quality" default; the minimum keeps dark noise untouched.
+// left as the copy has it. The pair is FXAA's "quality" default; the minimum keeps dark noise untouched.
 const float kEdgeThreshold = 0.166;
 const float kEdgeThresholdMin = 0.0833;
 // How much a pixel that differs from all its neighbours (thin lines, sub-pixel detail) is pulled
@@ -22,7 +22,7 @@ const float kEdgeThresholdMin = 0.0833;
 const float kSubpixel = 0.75;
 // An outline between two surfaces leaves the 3 x 3 lumas near the levels of its two sides; texture
 // and shading spread them between. Above this mean distance of the nine from the nearer extreme, as
-// a share of their range, the pixel is detail that FXAA would only soften, and stays as it is.
+// a share of their range, the pixel is detail that FXAA would only soften, and is left alone.
 const float kTextureSpread = 0.125;
 // Edge search: steps along the edge in texels, growing once the edge is long; the last one guesses.
 // FXAA's preset 12 (20.5 texels each way): llvmpipe runs every step of every pixel, so each one counts.
@@ -45,102 +45,99 @@ void main()
     ivec2 size = textureSize(colorTex, 0);
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     ivec2 last = size - 1;
-    vec4 texelM = texelFetch(colorTex, pixel, 0);
-    vec4 texelN = texelFetch(colorTex, min(pixel + ivec2(0, 1), last), 0);
-    vec4 texelS = texelFetch(colorTex, max(pixel - ivec2(0, 1), ivec2(0)), 0);
-    vec4 texelE = texelFetch(colorTex, min(pixel + ivec2(1, 0), last), 0);
-    vec4 texelW = texelFetch(colorTex, max(pixel - ivec2(1, 0), ivec2(0)), 0);
-    vec3 centre = texelM.rgb;
-    // Alpha is 1 where geometry was drawn, 0 on the sky box: a filtered texture with no outline to
-    // smooth, whose detail FXAA would only soften.
-    bool nearGeometry = texelM.a + texelN.a + texelS.a + texelE.a + texelW.a > 0.0;
-
-    float lumaM = luma(centre);
-    float lumaN = luma(texelN.rgb);
-    float lumaS = luma(texelS.rgb);
-    float lumaE = luma(texelE.rgb);
-    float lumaW = luma(texelW.rgb);
+    float lumaM = luma(texelFetch(colorTex, pixel, 0).rgb);
+    float lumaN = luma(texelFetch(colorTex, min(pixel + ivec2(0, 1), last), 0).rgb);
+    float lumaS = luma(texelFetch(colorTex, max(pixel - ivec2(0, 1), ivec2(0)), 0).rgb);
+    float lumaE = luma(texelFetch(colorTex, min(pixel + ivec2(1, 0), last), 0).rgb);
+    float lumaW = luma(texelFetch(colorTex, max(pixel - ivec2(1, 0), ivec2(0)), 0).rgb);
     float lumaMax = max(max(lumaM, lumaN), max(max(lumaS, lumaE), lumaW));
     float lumaMin = min(min(lumaM, lumaN), min(min(lumaS, lumaE), lumaW));
     float range = lumaMax - lumaMin;
+    if (range < max(kEdgeThresholdMin, lumaMax * kEdgeThreshold))
+        discard;
 
-    vec3 result = centre;
-    if (nearGeometry && range >= max(kEdgeThresholdMin, lumaMax * kEdgeThreshold)) {
-        float lumaNE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, 1), ivec2(0), last), 0).rgb);
-        float lumaNW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-        float lumaSE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, -1), ivec2(0), last), 0).rgb);
-        float lumaSW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    // The sky box is a filtered texture with no outline to smooth, whose detail FXAA would only
+    // soften; a pixel is filtered when it or a neighbour across is geometry.
+    float nearestDepth = min(min(texelFetch(depth, pixel, 0).r, texelFetch(depth, min(pixel + ivec2(0, 1), last), 0).r),
+                        min(texelFetch(depth, max(pixel - ivec2(0, 1), ivec2(0)), 0).r,
+                            min(texelFetch(depth, min(pixel + ivec2(1, 0), last), 0).r,
+                                texelFetch(depth, max(pixel - ivec2(1, 0), ivec2(0)), 0).r)));
+    if (nearestDepth == 1.0)
+        discard;
 
-        float low = min(lumaMin, min(min(lumaNE, lumaNW), min(lumaSE, lumaSW)));
-        float high = max(lumaMax, max(max(lumaNE, lumaNW), max(lumaSE, lumaSW)));
-        vec4 sides = vec4(lumaN, lumaS, lumaE, lumaW), corners = vec4(lumaNE, lumaNW, lumaSE, lumaSW);
-        vec4 one = vec4(1.0);
-        float spread = min(lumaM - low, high - lumaM) + dot(min(sides - low, high - sides), one)
-                     + dot(min(corners - low, high - corners), one);
-        bool outline = spread <= kTextureSpread * 9.0 * (high - low);
+    float lumaNE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, 1), ivec2(0), last), 0).rgb);
+    float lumaNW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lumaSE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lumaSW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, -1), ivec2(0), last), 0).rgb);
 
-        // Second differences across rows and across columns tell a horizontal edge from a vertical one.
-        float acrossRows = abs(lumaNW + lumaSW - 2.0 * lumaW) + 2.0 * abs(lumaN + lumaS - 2.0 * lumaM)
-                         + abs(lumaNE + lumaSE - 2.0 * lumaE);
-        float acrossColumns = abs(lumaNW + lumaNE - 2.0 * lumaN) + 2.0 * abs(lumaW + lumaE - 2.0 * lumaM)
-                            + abs(lumaSW + lumaSE - 2.0 * lumaS);
-        bool horizontal = acrossRows >= acrossColumns;
+    float low = min(lumaMin, min(min(lumaNE, lumaNW), min(lumaSE, lumaSW)));
+    float high = max(lumaMax, max(max(lumaNE, lumaNW), max(lumaSE, lumaSW)));
+    vec4 sides = vec4(lumaN, lumaS, lumaE, lumaW), corners = vec4(lumaNE, lumaNW, lumaSE, lumaSW);
+    vec4 one = vec4(1.0);
+    float spread = min(lumaM - low, high - lumaM) + dot(min(sides - low, high - sides), one)
+                 + dot(min(corners - low, high - corners), one);
+    if (spread > kTextureSpread * 9.0 * (high - low))
+        discard;
 
-        // Sub-pixel blend: how far the centre stands out from its neighbourhood's mean, smoothed.
-        float neighbourhood = (2.0 * (lumaN + lumaS + lumaE + lumaW) + lumaNE + lumaNW + lumaSE + lumaSW) / 12.0;
-        float contrast = clamp(abs(neighbourhood - lumaM) / range, 0.0, 1.0);
-        float smoothed = (3.0 - 2.0 * contrast) * contrast * contrast;
-        float subpixelOffset = smoothed * smoothed * kSubpixel;
+    // Second differences across rows and across columns tell a horizontal edge from a vertical one.
+    float acrossRows = abs(lumaNW + lumaSW - 2.0 * lumaW) + 2.0 * abs(lumaN + lumaS - 2.0 * lumaM)
+                     + abs(lumaNE + lumaSE - 2.0 * lumaE);
+    float acrossColumns = abs(lumaNW + lumaNE - 2.0 * lumaN) + 2.0 * abs(lumaW + lumaE - 2.0 * lumaM)
+                        + abs(lumaSW + lumaSE - 2.0 * lumaS);
+    bool horizontal = acrossRows >= acrossColumns;
 
-        // The edge lies between the centre and the neighbour across it with the larger step.
-        vec2 texel = 1.0 / vec2(size);
-        vec2 along = horizontal ? vec2(texel.x, 0.0) : vec2(0.0, texel.y);
-        vec2 across = horizontal ? vec2(0.0, texel.y) : vec2(texel.x, 0.0);
-        float lumaPositive = horizontal ? lumaN : lumaE;
-        float lumaNegative = horizontal ? lumaS : lumaW;
-        float gradientPositive = abs(lumaPositive - lumaM);
-        float gradientNegative = abs(lumaNegative - lumaM);
-        bool towardPositive = gradientPositive >= gradientNegative;
-        if (!towardPositive)
-            across = -across;
-        float lumaEdge = 0.5 * (lumaM + (towardPositive ? lumaPositive : lumaNegative));
-        float gradient = 0.25 * max(gradientPositive, gradientNegative);
+    // Sub-pixel blend: how far the centre stands out from its neighbourhood's mean, smoothed.
+    float neighbourhood = (2.0 * (lumaN + lumaS + lumaE + lumaW) + lumaNE + lumaNW + lumaSE + lumaSW) / 12.0;
+    float contrast = clamp(abs(neighbourhood - lumaM) / range, 0.0, 1.0);
+    float smoothed = (3.0 - 2.0 * contrast) * contrast * contrast;
+    float subpixelOffset = smoothed * smoothed * kSubpixel;
 
-        // Walk both ways along the edge, on the line between the two rows (or columns), where the
-        // bilinear read averages them, until that average leaves the edge's own.
-        vec2 uv = (vec2(pixel) + 0.5) * texel;
-        vec2 onEdge = uv + 0.5 * across;
-        vec2 endA = onEdge - along;
-        vec2 endB = onEdge + along;
-        float deltaA = lumaAt(endA) - lumaEdge;
-        float deltaB = lumaAt(endB) - lumaEdge;
-        bool doneA = abs(deltaA) >= gradient;
-        bool doneB = abs(deltaB) >= gradient;
-        for (int i = 1; i < kSearchSteps && !(doneA && doneB); ++i) {
-            if (!doneA) {
-                endA -= along * kStepSize[i];
-                deltaA = lumaAt(endA) - lumaEdge;
-                doneA = abs(deltaA) >= gradient;
-            }
-            if (!doneB) {
-                endB += along * kStepSize[i];
-                deltaB = lumaAt(endB) - lumaEdge;
-                doneB = abs(deltaB) >= gradient;
-            }
+    // The edge lies between the centre and the neighbour across it with the larger step.
+    vec2 texel = 1.0 / vec2(size);
+    vec2 along = horizontal ? vec2(texel.x, 0.0) : vec2(0.0, texel.y);
+    vec2 across = horizontal ? vec2(0.0, texel.y) : vec2(texel.x, 0.0);
+    float lumaPositive = horizontal ? lumaN : lumaE;
+    float lumaNegative = horizontal ? lumaS : lumaW;
+    float gradientPositive = abs(lumaPositive - lumaM);
+    float gradientNegative = abs(lumaNegative - lumaM);
+    bool towardPositive = gradientPositive >= gradientNegative;
+    if (!towardPositive)
+        across = -across;
+    float lumaEdge = 0.5 * (lumaM + (towardPositive ? lumaPositive : lumaNegative));
+    float gradient = 0.25 * max(gradientPositive, gradientNegative);
+
+    // Walk both ways along the edge, on the line between the two rows (or columns), where the
+    // bilinear read averages them, until that average leaves the edge's own.
+    vec2 uv = (vec2(pixel) + 0.5) * texel;
+    vec2 onEdge = uv + 0.5 * across;
+    vec2 endA = onEdge - along;
+    vec2 endB = onEdge + along;
+    float deltaA = lumaAt(endA) - lumaEdge;
+    float deltaB = lumaAt(endB) - lumaEdge;
+    bool doneA = abs(deltaA) >= gradient;
+    bool doneB = abs(deltaB) >= gradient;
+    for (int i = 1; i < kSearchSteps && !(doneA && doneB); ++i) {
+        if (!doneA) {
+            endA -= along * kStepSize[i];
+            deltaA = lumaAt(endA) - lumaEdge;
+            doneA = abs(deltaA) >= gradient;
         }
-
-        // Texels from the centre to either end; the nearer end decides. The centre blends across
-        // only when the edge there turns away from it (the end's luma moved the other way).
-        float distanceA = horizontal ? uv.x - endA.x : uv.y - endA.y;
-        float distanceB = horizontal ? endB.x - uv.x : endB.y - uv.y;
-        bool nearerA = distanceA < distanceB;
-        float nearest = min(distanceA, distanceB);
-        float deltaNearest = nearerA ? deltaA : deltaB;
-        bool centreBelowEdge = lumaM < lumaEdge;
-        float edgeOffset = (deltaNearest < 0.0) != centreBelowEdge ? 0.5 - nearest / (distanceA + distanceB) : 0.0;
-
-        if (outline)
-            result = textureLod(colorTex, uv + across * max(edgeOffset, subpixelOffset), 0.0).rgb;
+        if (!doneB) {
+            endB += along * kStepSize[i];
+            deltaB = lumaAt(endB) - lumaEdge;
+            doneB = abs(deltaB) >= gradient;
+        }
     }
-    fragColor = vec4(dither(result, gl_FragCoord.xy, ditherStep), 1.0);
+
+    // Texels from the centre to either end; the nearer end decides. The centre blends across
+    // only when the edge there turns away from it (the end's luma moved the other way).
+    float distanceA = horizontal ? uv.x - endA.x : uv.y - endA.y;
+    float distanceB = horizontal ? endB.x - uv.x : endB.y - uv.y;
+    bool nearerA = distanceA < distanceB;
+    float nearest = min(distanceA, distanceB);
+    float deltaNearest = nearerA ? deltaA : deltaB;
+    bool centreBelowEdge = lumaM < lumaEdge;
+    float edgeOffset = (deltaNearest < 0.0) != centreBelowEdge ? 0.5 - nearest / (distanceA + distanceB) : 0.0;
+
+    fragColor = vec4(textureLod(colorTex, uv + across * max(edgeOffset, subpixelOffset), 0.0).rgb, 1.0);
 }

@@ -1,14 +1,12 @@
 #version 410 core
 // HDR to display: exposure, Khronos PBR Neutral tone mapping, exact sRGB encoding.
-// The widget's framebuffer is not sRGB, so the encoding is done here. Writes either the 8-bit
-// output, dithered, or the anti-aliasing pass's input, undithered (docs/post-processing.md).
+// The widget's framebuffer is not sRGB, so the encoding is done here, and the dither before the
+// 8-bit target (docs/post-processing.md).
 
 #include "include/dither.glsl"
 
 uniform sampler2D colorTex;
-// The scene depth: 1 where only the sky box was drawn.
-uniform sampler2D depth;
-// One quantisation step of the target written; 0 where the anti-aliasing pass dithers instead.
+// One quantisation step of the target written.
 uniform float ditherStep;
 
 out vec4 fragColor;
@@ -54,10 +52,5 @@ void main()
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec3 hdr = texelFetch(colorTex, texel, 0).rgb;
     vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * exposure);
-    // The anti-aliasing pass's input says in alpha where geometry is (1) and where only sky (0);
-    // the output is opaque. A branch on a uniform: without anti-aliasing the depth is not read.
-    float alpha = 1.0;
-    if (ditherStep == 0.0)
-        alpha = float(texelFetch(depth, texel, 0).r < 1.0);
-    fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), alpha);
+    fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), 1.0);
 }

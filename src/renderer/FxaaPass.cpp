@@ -4,21 +4,20 @@
 
 bool FxaaPass::createTarget(int width, int height)
 {
-    // 16 bits: the dither comes after the edge detection, so this image must keep what the output's
-    // 8 bits lose, to a small fraction of their step, for the dither to carry it.
-    color.createDynamic(width, height, 1, texcontainer::FORMAT_RGBA16_UNORM_PACK16, texcontainer::TARGET_2D,
-                        GL_NEAREST, GL_NEAREST, 0.0f, false);
+    // The output's own format, so that the copy to it is a plain copy of memory.
+    color.createDynamic(width, height, 1, texcontainer::FORMAT_RGBA8_UNORM_PACK8, texcontainer::TARGET_2D, GL_NEAREST,
+                        GL_NEAREST, 0.0f, false);
     fbo.attachTexture(&color);
     return fbo.create(false);
 }
 
-bool FxaaPass::createProgram()
+bool FxaaPass::createProgram(const Texture &sceneDepth)
 {
+    depth = &sceneDepth;
     if (!shader.create("data/shaders/postfx.vert", "data/shaders/fxaa.frag", nullptr))
         return false;
     glUseProgram(shader.program);
     assignTextureUnits(shader, inputs());
-    shader.setFloat("ditherStep", kOutputStep);
     glUseProgram(0);
 
     // The edge search reads between texels; a sampler of its own keeps that filtering (and the
@@ -37,11 +36,19 @@ void FxaaPass::resize(int width, int height)
     fbo.resize();
 }
 
-void FxaaPass::draw() const
+void FxaaPass::draw(GLuint output, int width, int height) const
 {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.id);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+
     bindTextureInputs(inputs());
     glBindSampler(0, sampler);
     glUseProgram(shader.program);
+    // Nothing reads the output's depth after the frame; a test of it would only cost every pixel.
+    glDisable(GL_DEPTH_TEST);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
     glBindSampler(0, 0);
 }

@@ -6,13 +6,16 @@
 #include "gpu/Texture.h"
 #include "gpu/TextureInputs.h"
 
+#include <glad/gl.h>
+
 #include <array>
 
-// Post-process anti-aliasing (FXAA with edge search) of the tone-mapped image, and the dither
-// before the 8-bit output (docs/post-processing.md). The tone map draws into `fbo`, whose one
-// target `color` holds the display-encoded image at 16 bits a channel, undithered, with alpha 1 on
-// geometry and 0 on the sky (which the filter leaves alone); draw() filters it into the output
-// framebuffer. Needs the OpenGL context current for its whole life.
+// Post-process anti-aliasing (FXAA with edge search) of the tone-mapped image
+// (docs/post-processing.md). The tone map draws the finished 8-bit picture, dithered, into `fbo`,
+// whose one target `color` has the output's format; draw() copies it to the output framebuffer and
+// then filters over it only the pixels on an edge, discarding the others, so that only edges pay for
+// the search. The scene depth tells geometry from sky, which the filter leaves alone.
+// Needs the OpenGL context current for its whole life.
 class FxaaPass {
 public:
     // One step of an 8-bit output: the dither's amplitude.
@@ -24,19 +27,22 @@ public:
 
     // The tone map's target at width x height; false when the framebuffer is incomplete.
     bool createTarget(int width, int height);
-    // The program and its sampler; false when the program fails (Shader logs why).
-    bool createProgram();
+    // The program and its samplers, reading `sceneDepth` (1 where only the sky was drawn; kept by
+    // the caller, its name may change on resize); false when the program fails (Shader logs why).
+    bool createProgram(const Texture &sceneDepth);
     void resize(int width, int height);
-    // Draws the full-screen triangle into the bound framebuffer with the bound vertex array and
-    // viewport; leaves unit 0 active with `color` bound and no sampler object, the program current.
-    void draw() const;
+    // Copies `color` to `output` and filters its edges there, with the bound vertex array and
+    // viewport (both width x height); leaves `output` bound as the framebuffer, unit 1 active, the
+    // program current and no sampler object on unit 0.
+    void draw(GLuint output, int width, int height) const;
 
     Texture color;
     Fbo fbo;
     Shader shader;
 
 private:
-    std::array<TextureInput, 1> inputs() const { return {{{"colorTex", &color}}}; }
+    std::array<TextureInput, 2> inputs() const { return {{{"colorTex", &color}, {"depth", depth}}}; }
 
+    const Texture *depth = nullptr;
     SamplerName sampler;
 };

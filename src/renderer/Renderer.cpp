@@ -87,7 +87,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     if (!dirLightShader.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr)
         || !tonemapShader.create("data/shaders/postfx.vert", "data/shaders/tonemap.frag", nullptr)
         || !combineShader.create("data/shaders/postfx.vert", "data/shaders/combine.frag", nullptr)
-        || !fxaa.createProgram())
+        || !fxaa.createProgram(gBuffer.depth))
         return false;
 
     if (!skyLight.create(environmentMaps[0], fullscreenVao))
@@ -105,6 +105,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     glUseProgram(tonemapShader.program);
     assignTextureUnits(tonemapShader, tonemapInputs());
     tonemapShader.setFloat("exposure", kExposure);
+    tonemapShader.setFloat("ditherStep", FxaaPass::kOutputStep);
     glUseProgram(0);
 
     dirLight.color = glm::vec3(1.0f, 1.0f, 1.0f);
@@ -248,10 +249,7 @@ std::array<TextureInput, 6> Renderer::combineInputs() const
              {"specularLight", &lightBuffer.specular}}};
 }
 
-std::array<TextureInput, 2> Renderer::tonemapInputs() const
-{
-    return {{{"colorTex", &hdrColor}, {"depth", &gBuffer.depth}}};
-}
+std::array<TextureInput, 1> Renderer::tonemapInputs() const { return {{{"colorTex", &hdrColor}}}; }
 
 const std::array<Renderer::Step, 6> Renderer::kFrameSteps{&Renderer::geometryPass, &Renderer::lightPass,
                                                           &Renderer::combinePass,  &Renderer::copyDepth,
@@ -378,21 +376,18 @@ void Renderer::skyboxPass()
 
 void Renderer::tonemapPass()
 {
-    // With anti-aliasing the tone map's output is that pass's input, which dithers after its edge
-    // detection; without, the tone map writes the 8-bit output and dithers itself.
+    // With anti-aliasing the tone map writes the pass's target, which the pass copies to the output
+    // and then filters where it finds edges.
     const bool antiAliased = antiAliasing == AntiAliasing::Fxaa;
     glBindFramebuffer(GL_FRAMEBUFFER, antiAliased ? fxaa.fbo.id : defaultFbo);
     viewport();
     bindTextureInputs(tonemapInputs());
     glUseProgram(tonemapShader.program);
-    tonemapShader.setFloat("ditherStep", antiAliased ? 0.0f : FxaaPass::kOutputStep);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
     if (antiAliased) {
-        glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo);
-        viewport();
-        fxaa.draw();
+        fxaa.draw(defaultFbo, size.width(), size.height());
         // The frame returns with the tone map's program current, whichever pass drew last.
         glUseProgram(tonemapShader.program);
     }

@@ -114,7 +114,7 @@ private:
     std::array<TextureInput, 1> skyboxInputs() const;
     std::array<TextureInput, 3> dirLightInputs() const;
     std::array<TextureInput, 6> combineInputs() const;
-    std::array<TextureInput, 2> tonemapInputs() const;
+    std::array<TextureInput, 1> tonemapInputs() const;
 
     // A renderer whose set-up failed keeps its partial state for destruction but draws nothing:
     // its render objects may hold no mesh or material.

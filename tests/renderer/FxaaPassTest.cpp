@@ -1,5 +1,6 @@
 // The anti-aliasing pass on synthetic aliased images: a dark triangle and one-pixel lines on a light
-// ground, drawn through the real pass with the dither off so its effect is the filter's alone.
+// ground, uploaded as the tone map's finished image and drawn through the real pass (copy, then the
+// filter over it).
 #include "renderer/FxaaPass.h"
 #include "gpu/GlName.h"
 
@@ -63,9 +64,8 @@ protected:
     {
         GlContextTest::SetUp();
         ASSERT_TRUE(pass.createTarget(kSize, kSize));
-        ASSERT_TRUE(pass.createProgram());
-        glUseProgram(pass.shader.program);
-        pass.shader.setFloat("ditherStep", 0.0f);
+        depth.createDynamic(kSize, kSize, 1, FORMAT_D24_UNORM_PACK32, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
+        ASSERT_TRUE(pass.createProgram(depth));
         output.createDynamic(kSize, kSize, 1, FORMAT_RGBA8_UNORM_PACK8, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
         outputFbo.attachTexture(&output);
         ASSERT_TRUE(outputFbo.create(false));
@@ -79,22 +79,30 @@ protected:
     }
 
     // The pass's output (grey: the red channel, all three are equal) for `input` as the tone map's
-    // image; `geometry` marks the pixels drawn by geometry (alpha 1), the others are sky (alpha 0).
+    // image; `geometry` marks the pixels drawn by geometry (depth below 1), the others are sky.
     Grey filter(
         const Grey &input, const std::function<bool(int)> &geometry = [](int) { return true; })
     {
         std::vector<std::uint8_t> rgba(input.size() * 4);
-        for (std::size_t i = 0; i < input.size(); ++i)
+        std::vector<float> depths(input.size());
+        for (std::size_t i = 0; i < input.size(); ++i) {
             for (int c = 0; c < 4; ++c)
-                rgba[i * 4 + std::size_t(c)] = std::uint8_t(c < 3 ? input[i] : geometry(int(i)) ? 255 : 0);
-        glBindTexture(GL_TEXTURE_2D, pass.color.id);
+                rgba[i * 4 + std::size_t(c)] = std::uint8_t(c < 3 ? input[i] : 255);
+            depths[i] = geometry(int(i)) ? 0.5f : 1.0f;
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, pass.color.id);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindTexture(GL_TEXTURE_2D, depth.id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
 
+        // Whatever the output held before is overwritten.
         outputFbo.bind();
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
         glViewport(0, 0, kSize, kSize);
         glBindVertexArray(vao);
-        pass.draw();
+        pass.draw(outputFbo.id, kSize, kSize);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -108,6 +116,7 @@ protected:
     }
 
     FxaaPass pass;
+    Texture depth;
     Texture output;
     Fbo outputFbo;
     VertexArrayName vao;

@@ -203,26 +203,52 @@ TEST_F(PostProcess1080, DISABLED_AntiAliasingApproachesTheSupersampledReference)
     expectQuality(0.4, 0.5);
 }
 
-// The tone map tells the anti-aliasing pass which pixels only the sky box drew: alpha 0 there, 1 on
-// geometry, in views with much of both.
-TEST_F(PostProcess, ToneMapMarksGeometryInAlpha)
+// The anti-aliasing pass copies the tone map's image to the output and draws over it only where it
+// finds an edge: every pixel whose 5-tap luma range is below FXAA's threshold, and every pixel with
+// only sky around it, is byte for byte the frame without anti-aliasing; edges do change.
+TEST_F(PostProcess, OutsideEdgesTheOutputIsTheToneMapsImage)
 {
     Renderer &r = scene->renderer;
+    const auto luma = [](const QImage &image, int x, int y) {
+        const uchar *p = image.constScanLine(std::clamp(y, 0, 179)) + std::clamp(x, 0, 319) * 3;
+        return (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255.0;
+    };
+    int skyTotal = 0;
     for (const View &view : kViews) {
         scene->setPose(view.position, view.yaw, view.pitch);
-        scene->drawFrame();
+        const QImage none = frame(Mode::None), fxaa = frame(Mode::Fxaa);
+        // Image rows run from the top, the depth's from the bottom.
         const std::vector<float> depth = readTextureFloats(r.gBuffer.depth, texcontainer::FORMAT_D32_SFLOAT_PACK32);
-        const std::vector<float> color = readTextureFloats(r.fxaa.color, texcontainer::FORMAT_RGBA32_SFLOAT_PACK32);
-        ASSERT_EQ(color.size(), depth.size() * 4);
-        int sky = 0, wrong = 0;
-        for (std::size_t i = 0; i < depth.size(); ++i) {
-            sky += depth[i] == 1.0f;
-            wrong += color[i * 4 + 3] != (depth[i] < 1.0f ? 1.0f : 0.0f);
-        }
-        EXPECT_EQ(wrong, 0) << view.name;
-        EXPECT_GT(sky, int(depth.size()) / 10) << view.name;
-        EXPECT_LT(sky, int(depth.size()) * 9 / 10) << view.name;
+        const auto sky = [&depth](int x, int y) {
+            return depth[std::size_t((179 - std::clamp(y, 0, 179)) * 320 + std::clamp(x, 0, 319))] == 1.0f;
+        };
+        int quiet = 0, quietChanged = 0, skyOnly = 0, skyChanged = 0, changed = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool same = std::equal(none.constScanLine(y) + x * 3, none.constScanLine(y) + x * 3 + 3,
+                                             fxaa.constScanLine(y) + x * 3);
+                changed += !same;
+                const double taps[] = {luma(none, x, y), luma(none, x, y + 1), luma(none, x, y - 1),
+                                       luma(none, x + 1, y), luma(none, x - 1, y)};
+                const double high = *std::max_element(std::begin(taps), std::end(taps));
+                const double low = *std::min_element(std::begin(taps), std::end(taps));
+                // A margin below the threshold for the luma's rounding on the GPU.
+                if (high - low < std::max(0.0833, 0.166 * high) - 1e-4) {
+                    ++quiet;
+                    quietChanged += !same;
+                }
+                if (sky(x, y) && sky(x, y + 1) && sky(x, y - 1) && sky(x + 1, y) && sky(x - 1, y)) {
+                    ++skyOnly;
+                    skyChanged += !same;
+                }
+            }
+        EXPECT_EQ(quietChanged, 0) << view.name << ": of " << quiet << " pixels without an edge";
+        EXPECT_EQ(skyChanged, 0) << view.name << ": of " << skyOnly << " sky pixels";
+        skyTotal += skyOnly;
+        EXPECT_GT(quiet, 320 * 180 / 2) << view.name;
+        EXPECT_GT(changed, 320 * 180 / 100) << view.name << ": the pass smooths edges";
     }
+    EXPECT_GT(skyTotal, 320 * 180 / 10) << "the views show sky for the sky's rule to mean anything";
 }
 
 // A flat HDR input keeps its mean to a tenth of a step, and no pixel moves by more than one step

@@ -9,6 +9,8 @@
 #include "support/GlContextTest.h"
 #include "texcontainer/Loader.h"
 
+#include <QImage>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -117,7 +119,7 @@ TEST_F(RendererScene, TargetsFormatsAndAttachments)
         {&r.hdrDepth, GL_DEPTH_COMPONENT24, r.hdrFbo.id, GL_DEPTH_ATTACHMENT},
         {&r.lightBuffer.diffuse, GL_R11F_G11F_B10F, r.lightBuffer.fbo.id, GL_COLOR_ATTACHMENT0},
         {&r.lightBuffer.specular, GL_R11F_G11F_B10F, r.lightBuffer.fbo.id, GL_COLOR_ATTACHMENT1},
-        {&r.fxaa.color, GL_RGBA16, r.fxaa.fbo.id, GL_COLOR_ATTACHMENT0},
+        {&r.fxaa.color, GL_RGBA8, r.fxaa.fbo.id, GL_COLOR_ATTACHMENT0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.internalFormat);
@@ -365,11 +367,13 @@ class RendererResize : public vantorel::test::GlContextTest {};
 TEST_F(RendererResize, FrameAfterAResizeEqualsAFreshRenderersFrame)
 {
     std::vector<float> fresh;
+    QImage freshImage;
     {
         SceneCapture capture;
         ASSERT_TRUE(capture.setup(120, 64));
         capture.drawFrame();
         fresh = readTextureFloats(capture.renderer.hdrColor, FORMAT_RGBA32_SFLOAT_PACK32);
+        freshImage = capture.image();
     }
     SceneCapture capture;
     ASSERT_TRUE(capture.setup(161, 91));
@@ -383,6 +387,8 @@ TEST_F(RendererResize, FrameAfterAResizeEqualsAFreshRenderersFrame)
     for (std::size_t i = 0; i < fresh.size(); ++i)
         differing += std::fabs(resized[i] - fresh[i]) > 1e-3f * std::max(1.0f, std::fabs(fresh[i]));
     EXPECT_EQ(differing, 0u) << "of " << fresh.size() << " channels";
+    // The post-processing's targets too: the picture (tone map, copy, anti-aliasing) is the same.
+    EXPECT_EQ(capture.image(), freshImage);
 }
 
 } // namespace

@@ -366,7 +366,7 @@ TEST_F(Shading, ToneMapIsPbrNeutralAndSrgbAtATableOfInputs)
     const std::array<TextureInput, 1> textures = {{{"colorTex", &hdr}}};
     glUseProgram(tonemap.program);
     assignTextureUnits(tonemap, textures);
-    tonemap.setFloat("ditherStep", 0.0f); // what the anti-aliasing pass reads; it dithers later
+    tonemap.setFloat("ditherStep", 0.0f); // the curve alone, undithered
     tonemap.setFloat("exposure", Renderer::kExposure);
     bindTextureInputs(textures);
     drawFullScreen();
