@@ -24,10 +24,11 @@ const float kSubpixel = 0.75;
 // and shading spread them between. Above this mean distance of the nine from the nearer extreme, as
 // a share of their range, the pixel is detail that FXAA would only soften, and is left alone.
 const float kTextureSpread = 0.125;
-// Edge search: steps along the edge in texels, growing once the edge is long; the last one guesses.
-// FXAA's preset 12 (20.5 texels each way): llvmpipe runs every step of every pixel, so each one counts.
-const int kSearchSteps = 5;
-const float kStepSize[kSearchSteps] = float[](1.0, 1.5, 2.0, 4.0, 12.0);
+// Edge search: texels walked along the edge each way, one at a time. Only pixels on an edge pay for
+// it. FXAA's preset 12 (steps of 1, 1.5, 2, 4 and 12 texels) found as much of the edge error on this
+// scene but softened more away from edges: its long steps overshoot the ends of short and curved
+// edges (docs/post-processing.md has the figures).
+const int kSearchSteps = 8;
 
 // Rec. 601 weights on the encoded colour, as FXAA's description computes luma.
 float luma(vec3 encoded)
@@ -118,12 +119,12 @@ void main()
     bool doneB = abs(deltaB) >= gradient;
     for (int i = 1; i < kSearchSteps && !(doneA && doneB); ++i) {
         if (!doneA) {
-            endA -= along * kStepSize[i];
+            endA -= along;
             deltaA = lumaAt(endA) - lumaEdge;
             doneA = abs(deltaA) >= gradient;
         }
         if (!doneB) {
-            endB += along * kStepSize[i];
+            endB += along;
             deltaB = lumaAt(endB) - lumaEdge;
             doneB = abs(deltaB) >= gradient;
         }
