@@ -29,8 +29,8 @@ int main(int argc, char *argv[])
         const std::string suffix = std::to_string(width) + "_";
         ok &= vantorel::test::writePanorama(p, (dir / "radiance" / (suffix + "pano.hdr")).string(),
                                             PanoramaFile::Radiance);
-        for (PanoramaFile kind :
-             {PanoramaFile::ExrHalf, PanoramaFile::ExrFloat, PanoramaFile::ExrTiledHalf, PanoramaFile::ExrTiledFloat})
+        for (PanoramaFile kind : {PanoramaFile::ExrHalf, PanoramaFile::ExrFloat, PanoramaFile::ExrTiledHalf,
+                                  PanoramaFile::ExrTiledFloat, PanoramaFile::ExrLuminance})
             ok &= vantorel::test::writePanorama(
                 p, (dir / "openexr" / (suffix + vantorel::test::panoramaFileName(kind))).string(), kind);
     }
