@@ -172,6 +172,8 @@ const LikenessView kLikenessViews[] = {
 std::vector<QImage> skyLitFrames(SceneCapture &capture)
 {
     capture.renderer.dirLight.intensity = 0.0f;
+    // Outlines are the anti-aliasing pass's subject, not this test's: it would blur both frames.
+    capture.renderer.antiAliasing = Renderer::AntiAliasing::None;
     std::vector<QImage> frames;
     for (const LikenessView &view : kLikenessViews) {
         capture.setPose(view.position, 0, 0);
