@@ -1,6 +1,8 @@
 #include "texcontainer/OutputFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,8 +65,12 @@ bool OutputFiles::add(const std::string& path, const void* data, std::size_t siz
         return false;
     }
     // Beside the target, so that the rename stays on one file system and is atomic.
+    // Its name is the target's with "." before and ".XXXXXX" after, the target's part cut short so
+    // that a target whose name is as long as a folder takes still gets one.
     const std::filesystem::path target(path);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = target.filename().string();
+    name.resize(std::min<std::size_t>(name.size(), NAME_MAX - 8));
+    std::string temporary = (target.parent_path() / ("." + name + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         error = describe(path, errno);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -221,6 +223,21 @@ TEST(Writer, OutputFilesAreAllOrNothing)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("second"));
     EXPECT_EQ(OutputFiles::targetProblem("/dev/null"), "/dev/null: not a regular file");
+}
+
+// A target whose name is as long as the file system allows is written: its temporary's name, a
+// few characters longer, once made it fail with "File name too long".
+TEST(Writer, OutputFilesTakeTheLongestName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QString(NAME_MAX - 4, 'a') + ".bin";
+    const std::string target = dir.filePath(name).toStdString();
+    std::string error;
+    OutputFiles files;
+    ASSERT_TRUE(files.add(target, "long", 4, error)) << error;
+    ASSERT_TRUE(files.commit(error)) << error;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 TEST(Writer, KtxOfEitherByteOrderLoadsTheSame)
