@@ -5,10 +5,11 @@
 //
 // Three of the precompute's steps draw with it, each a full-screen draw into a 2D target, naming
 // its "method" (the copies and magnifications into the maps are cubecopy.frag and magnify.frag):
-//  - gather: the light list, GATHER_SIZE^2 texels a face, each the environment's light over its
-//    part of the sphere (radiance times solid angle, exact per source texel) and where that light
-//    comes from (its brightness-weighted mean direction); the fine list also the same of the
-//    brightest cells' light above the threshold (outputs 2 and 3);
+//  - gather: a light list, "gatherSize"^2 texels a face (GATHER_SIZE, NEAR_GATHER_SIZE), each the
+//    environment's light over its part of the sphere (radiance times solid angle, exact per
+//    source texel) and where that light comes from (its brightness-weighted mean direction); at
+//    FINE_GATHER_SIZE only the same of the brightest cells' light above the threshold is kept
+//    (outputs 2 and 3);
 //  - wide: levels 2, 3 and 4 (and so the irradiance) by summing the whole light list, each entry
 //    at its own direction, so a sun of any size lands where it is; into three partial atlases
 //    (output 0 level 3's lobe, output 1 the cosine lobe, output 2 level 2's), WIDE_COPIES of them
@@ -18,10 +19,10 @@
 //    taps on the smooth sky (cubecopy.frag) plus the light of the brightest cells, summed exactly
 //    from the fine light list's share of it.
 //
-// The atlas is a 2D target holding the six faces side by side (3 x 2 blocks, each with a
-// one-texel border of directions just past the face; include/cubeface.glsl). A draw runs on one
-// thread per 64 x 64 tile on llvmpipe, so six separate 128^2 faces use 4 threads each and 64^2
-// faces one; the atlas gives the expensive steps all threads in one draw.
+// The atlas is a 2D target holding the six faces side by side (blocks, each with a one-texel
+// border of directions just past the face, in one strip; include/cubeface.glsl). A draw runs on
+// one thread per 64 x 64 tile on llvmpipe, so six separate 128^2 faces use 4 threads each and 64^2
+// faces one; the atlas gives the expensive steps a dozen threads in one draw.
 //
 // One code path for the methods, which differ only in loop counts: uniform, and nearly free when
 // zero. The counts come from per-level tables or uniforms, never constants: a loop whose bound
@@ -37,6 +38,7 @@ uniform sampler2D lightEnergy;    // light list: radiance times solid angle (rgb
 uniform sampler2D lightDirection; // light list: mean direction of the light
 uniform int atlasFaceSize;
 uniform int atlasCopies;
+uniform int atlasSlices;
 uniform float roughness;
 uniform int method;
 // Of the light list: the environment level it reads; the light list's rows the wide lobes sum
@@ -44,8 +46,8 @@ uniform int method;
 uniform float sourceLevel;
 uniform int gatherSize;
 uniform int lightListRows;
-uniform sampler2D fineEnergy;    // the same at FINE_GATHER_SIZE^2 cells a face,
-uniform sampler2D fineDirection; // FINE_GATHER_SIZE / GATHER_SIZE per coarse cell and axis
+uniform sampler2D nearEnergy;    // the same at NEAR_GATHER_SIZE^2 cells a face,
+uniform sampler2D nearDirection; // NEAR_GATHER_SIZE / GATHER_SIZE per coarse cell and axis
 // The brightest cells (include/brightcells.glsl) and their light above the threshold, per fine
 // light-list cell; BRIGHT_CELLS where a step reads or writes them, else 0.
 uniform sampler2D brightCells;
@@ -115,12 +117,15 @@ float lobeWeight(float NoL, float a2)
 // Levels 2, 3 and 4 at n from every `copies`-th coarse light-list entry from `first`: the
 // weighted light (rgb) and the weighted solid angle (a), which the magnification divides by, so
 // that a constant sky comes out as itself. Level 2's lobe is narrow enough that a coarse cell's
-// spread of light matters within kLevel2Near of n: there it sums the cell's fine entries instead.
+// spread of light matters within kLevel2Near of n: there it sums the cell's entries of the near
+// list (2 x 2 of them) instead. The near list at 32^2 a face was chosen on the family of seed 17
+// (tests/renderer/SkyLightFamilyTest.cpp) against the 64^2 list it replaced, which cost twice the
+// coarse sum: level 2 within 0.05% RMS of it; checked on seed 1713.
 void sumWideLobes(vec3 n, int rows, int first, int copies)
 {
     const float kLevel2Near = 0.9063; // cos 25 degrees
     float a2 = pow(0.5, 4.0), a3 = pow(0.75, 4.0);
-    int ratio = FINE_GATHER_SIZE / GATHER_SIZE;
+    int ratio = NEAR_GATHER_SIZE / GATHER_SIZE;
     vec4 level2 = vec4(0.0), level3 = vec4(0.0), cosine = vec4(0.0);
     for (int y = 0; y < rows; ++y) {
         for (int x = first; x < 6 * GATHER_SIZE; x += copies) {
@@ -132,12 +137,12 @@ void sumWideLobes(vec3 n, int rows, int first, int copies)
             bool near = NoL > kLevel2Near;
             level2 += near ? vec4(0.0) : light * lobeWeight(NoL, a2);
             // A per-fragment count, so that the loop runs only where some fragment is near.
-            int fine = near ? ratio : 0;
+            int parts = near ? ratio : 0;
             ivec2 corner = ivec2(x, y) * ratio;
-            for (int b = 0; b < fine; ++b) {
-                for (int a = 0; a < fine; ++a) {
-                    vec4 e = texelFetch(fineEnergy, corner + ivec2(a, b), 0);
-                    vec3 d = texelFetch(fineDirection, corner + ivec2(a, b), 0).xyz;
+            for (int b = 0; b < parts; ++b) {
+                for (int a = 0; a < parts; ++a) {
+                    vec4 e = texelFetch(nearEnergy, corner + ivec2(a, b), 0);
+                    vec3 d = texelFetch(nearDirection, corner + ivec2(a, b), 0).xyz;
                     level2 += e * lobeWeight(max(dot(n, d), 0.0), a2);
                 }
             }
@@ -175,15 +180,8 @@ vec3 brightLight(vec3 n, float a2, int cells)
 void main()
 {
     int level = clamp(int(roughness * 4.0 + 0.5), 0, 4);
-    vec2 atlasPosition = gl_FragCoord.xy;
-    int copy = 0;
-    if (method == PREFILTER_WIDE) {
-        vec2 copySize = vec2(3.0, 2.0) * atlasBlock(atlasFaceSize);
-        vec2 which = floor(gl_FragCoord.xy / copySize);
-        copy = int(which.x + 2.0 * which.y);
-        atlasPosition -= which * copySize;
-    }
-    vec3 n = atlasDirection(atlasPosition, atlasFaceSize);
+    int copy;
+    vec3 n = atlasDirection(gl_FragCoord.xy, atlasFaceSize, atlasSlices, copy);
 
     float alpha = roughness * roughness;
     vec4 lobe = fibonacciGgxIntegrals(environmentMap, n, alpha, method == PREFILTER_LOBE ? kLobeTaps[level] : 0,

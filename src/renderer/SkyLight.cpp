@@ -20,6 +20,14 @@ namespace {
 constexpr int kLevel1AtlasFaceSize = 64;
 constexpr int kAtlasBlock = kLevel1AtlasFaceSize + 2 * SkyLight::kAtlasBorder;
 constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
+// The atlases are strips of face blocks (include/cubeface.glsl). Level 1's blocks, 66 rows, are cut
+// in two bands, so that its strip of 33 rows spreads over 13 tiles (a whole block fills its
+// tiles); the wide lobes' partial atlases, 34 rows, stay whole for their bilinear magnification.
+constexpr int kLevel1AtlasSlices = 2;
+static_assert(kAtlasBlock % kLevel1AtlasSlices == 0);
+constexpr int kLevel1AtlasWidth = 6 * kLevel1AtlasSlices * kAtlasBlock;
+constexpr int kLevel1AtlasHeight = kAtlasBlock / kLevel1AtlasSlices;
+constexpr int kWideAtlasWidth = 6 * SkyLight::kWideCopies * kWideBlock;
 // The light list, its faces side by side.
 constexpr int kLightListWidth = 6 * SkyLight::kGatherSize;
 // The light list reads the environment level nearest this face size, texel for texel the smooth sky's.
@@ -185,13 +193,13 @@ void SkyLight::beginCapture()
 
     // Made on unit 1, where the steps read the atlases. Sums of a sun's light need float range.
     glActiveTexture(GL_TEXTURE1);
-    captureAtlas = scratchTexture(GL_RGBA16F, 3 * kAtlasBlock, 2 * kAtlasBlock);
+    captureAtlas = scratchTexture(GL_RGBA16F, kLevel1AtlasWidth, kLevel1AtlasHeight);
     lightEnergy = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
     lightDirection = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
-    fineEnergy = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
-    fineDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
+    nearEnergy = scratchTexture(GL_RGBA32F, 6 * kNearGatherSize, kNearGatherSize);
+    nearDirection = scratchTexture(GL_RGBA32F, 6 * kNearGatherSize, kNearGatherSize);
     for (TextureName *partial : {&wideLevel2, &wideLevel3, &wideCosine})
-        *partial = scratchTexture(GL_RGBA32F, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+        *partial = scratchTexture(GL_RGBA32F, kWideAtlasWidth, kWideBlock);
     brightCells = scratchTexture(GL_RGBA32F, kBrightCellsWidth, 1);
     excessEnergy = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
     excessDirection = scratchTexture(GL_RGBA32F, 6 * kFineGatherSize, kFineGatherSize);
@@ -243,8 +251,8 @@ void SkyLight::renderIrradiance(const Texture &environment)
     prefilterShader.setInt("environmentMap", 0);
     prefilterShader.setInt("lightEnergy", 2);
     prefilterShader.setInt("lightDirection", 3);
-    prefilterShader.setInt("fineEnergy", 4);
-    prefilterShader.setInt("fineDirection", 5);
+    prefilterShader.setInt("nearEnergy", 4);
+    prefilterShader.setInt("nearDirection", 5);
     prefilterShader.setInt("brightCells", 6);
     prefilterShader.setInt("excessEnergy", 7);
     prefilterShader.setInt("excessDirection", 8);
@@ -257,21 +265,30 @@ void SkyLight::renderIrradiance(const Texture &environment)
     prefilterShader.setInt("gatherSize", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {lightEnergy, lightDirection, 0, 0},
                         kLightListWidth, kGatherSize);
+    prefilterShader.setInt("gatherSize", kNearGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {nearEnergy, nearDirection, 0, 0},
+                        6 * kNearGatherSize, kNearGatherSize);
+    markStep("light_lists");
     takeBrightLightApart(environment, sourceLevel);
     glUseProgram(prefilterShader.program);
-    bindTextures(GL_TEXTURE2, {lightEnergy, lightDirection, fineEnergy, fineDirection});
+    bindTextures(GL_TEXTURE2, {lightEnergy, lightDirection, nearEnergy, nearDirection});
     prefilterShader.setInt("lightListRows", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
-                        {wideLevel3, wideCosine, wideLevel2, 0}, 2 * 3 * kWideBlock, 2 * 2 * kWideBlock);
+                        {wideLevel3, wideCosine, wideLevel2, 0}, kWideAtlasWidth, kWideBlock);
+    markStep("wide_lobes");
     prefilterShader.setInt("lightListRows", 0);
     bindTextures(GL_TEXTURE2, {0, 0, 0, 0});
 
     glUseProgram(magnifyShader.program);
+    // The irradiance (the cosine lobe) and prefilter level 2, both 128^2, in one draw.
+    static_assert(kIrradianceSize == kPrefilterSize >> 2);
     magnifyShader.setInt("atlas", 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, wideCosine);
-    glActiveTexture(GL_TEXTURE0);
-    magnifyLayers(kWideFaceSize, kWideCopies, false, irradianceMap.id, 0, kIrradianceSize);
+    magnifyShader.setInt("pairedAtlas", 2);
+    bindTextures(GL_TEXTURE1, {wideCosine, wideLevel2});
+    magnifyLayers({PrefilterMethod::Wide, 4, kWideFaceSize, kWideCopies}, false, {irradianceMap.id, 0}, kIrradianceSize,
+                  {prefilterMap.id, 2});
+    bindTextures(GL_TEXTURE1, {0, 0});
+    markStep("irradiance_level2");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -290,6 +307,7 @@ void SkyLight::takeBrightLightApart(const Texture &environment, float sourceLeve
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    markStep("bright_cells");
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE6);
     glBindTexture(GL_TEXTURE_2D, brightCells);
@@ -297,9 +315,9 @@ void SkyLight::takeBrightLightApart(const Texture &environment, float sourceLeve
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("gatherSize", kFineGatherSize);
     prefilterShader.setInt("brightCellCount", kBrightCells);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id,
-                        {fineEnergy, fineDirection, excessEnergy, excessDirection}, 6 * kFineGatherSize,
-                        kFineGatherSize);
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {0, 0, excessEnergy, excessDirection},
+                        6 * kFineGatherSize, kFineGatherSize);
+    markStep("fine_light_list");
     prefilterShader.setInt("brightCellCount", 0);
 
     glUseProgram(cubeCopyShader.program);
@@ -310,6 +328,7 @@ void SkyLight::takeBrightLightApart(const Texture &environment, float sourceLeve
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     copyLayers(smoothSky, 0, kSmoothSkySize);
+    markStep("smooth_sky");
     // Its box mips, each level read from the one before at the corner its four texels share
     // (on llvmpipe glGenerateMipmap costs several times these draws).
     cubeCopyShader.setInt("takeApart", 0);
@@ -322,45 +341,57 @@ void SkyLight::takeBrightLightApart(const Texture &environment, float sourceLeve
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, kSmoothSkyLevels - 1);
+    markStep("smooth_sky_mips");
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
 }
 
-void SkyLight::drawLayers(Shader &shader, std::uint32_t target, int level, int size)
+void SkyLight::drawLayers(Shader &shader, CubeLevel target, int size, CubeLevel paired)
 {
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    const GLsizei outputs = paired.texture ? 2 : 1;
+    glDrawBuffers(outputs, attachments);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glViewport(0, 0, size, size);
     glBindVertexArray(fullscreenVao);
     if (layeredDraws) {
         shader.setInt("faceBase", 0);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, level);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target.texture, target.level);
+        if (paired.texture)
+            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, paired.texture, paired.level);
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 6);
     } else {
         for (int face = 0; face < 6; ++face) {
             shader.setInt("faceBase", face);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, target,
-                                   level);
+            const GLenum faceTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, faceTarget, target.texture, target.level);
+            if (paired.texture)
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, faceTarget, paired.texture, paired.level);
             glClear(GL_COLOR_BUFFER_BIT);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
     }
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, 0, 0);
+    glDrawBuffers(1, attachments);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureRbo);
 }
 
 void SkyLight::copyLayers(std::uint32_t target, int level, int size)
 {
     cubeCopyShader.setInt("faceSize", size);
-    drawLayers(cubeCopyShader, target, level, size);
+    drawLayers(cubeCopyShader, {target, level}, size);
 }
 
-void SkyLight::magnifyLayers(int atlasFaceSize, int atlasCopies, bool cubic, std::uint32_t target, int level, int size)
+void SkyLight::magnifyLayers(const PrefilterStep &atlas, bool cubic, CubeLevel target, int size, CubeLevel paired)
 {
-    magnifyShader.setInt("atlasFaceSize", atlasFaceSize);
-    magnifyShader.setInt("atlasCopies", atlasCopies);
+    magnifyShader.setInt("pairedCopies", paired.texture ? atlas.atlasCopies : 0);
+    magnifyShader.setInt("atlasFaceSize", atlas.atlasFaceSize);
+    magnifyShader.setInt("atlasCopies", atlas.atlasCopies);
+    magnifyShader.setInt("atlasSlices", atlas.atlasSlices);
     magnifyShader.setInt("cubic", cubic);
     magnifyShader.setFloat("targetSize", float(size));
-    drawLayers(magnifyShader, target, level, size);
+    drawLayers(magnifyShader, target, size, paired);
 }
 
 void SkyLight::renderPrefilter(const Texture &environment)
@@ -376,6 +407,7 @@ void SkyLight::renderPrefilter(const Texture &environment)
     cubeCopyShader.setInt("takeApart", 0);
     cubeCopyShader.setFloat("sourceLevel", std::max(0.0f, float(std::log2(double(faceSize) / kPrefilterSize))));
     copyLayers(prefilterMap.id, 0, kPrefilterSize);
+    markStep("level0");
 
     glUseProgram(prefilterShader.program);
     prefilterShader.setInt("environmentMap", 0);
@@ -386,25 +418,29 @@ void SkyLight::renderPrefilter(const Texture &environment)
     // taps read the smooth sky; the bright cells' light is summed apart.
     bindTextures(GL_TEXTURE6, {brightCells, excessEnergy, excessDirection});
     prefilterShader.setInt("brightCellCount", kBrightCells);
-    drawPrefilterTarget({PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize}, smoothSky, {captureAtlas, 0, 0, 0},
-                        3 * kAtlasBlock, 2 * kAtlasBlock);
+    const PrefilterStep level1 = {PrefilterMethod::Lobe, 1, kLevel1AtlasFaceSize, 1, kLevel1AtlasSlices};
+    drawPrefilterTarget(level1, smoothSky, {captureAtlas, 0, 0, 0}, kLevel1AtlasWidth, kLevel1AtlasHeight);
+    markStep("level1_lobe");
     prefilterShader.setInt("brightCellCount", 0);
     bindTextures(GL_TEXTURE6, {0, 0, 0});
 
-    // Levels 1-4 magnified from their atlases: level 1 from its own, Catmull-Rom (bilinear
-    // flattens a small sun's peak by 2% at this ratio), levels 2, 3 and 4 from the wide lobes'.
+    // Levels 1, 3 and 4 magnified from their atlases (level 2 came with the irradiance): level 1
+    // from its own, Catmull-Rom (bilinear flattens a small sun's peak by 2% at this ratio), levels
+    // 3 and 4 from the wide lobes'.
     glUseProgram(magnifyShader.program);
     magnifyShader.setInt("atlas", 1);
-    const std::pair<GLuint, int> atlases[] = {{captureAtlas, kLevel1AtlasFaceSize},
-                                              {wideLevel2, kWideFaceSize},
-                                              {wideLevel3, kWideFaceSize},
-                                              {wideCosine, kWideFaceSize}};
-    for (int level = 1; level <= kRoughestLevel; ++level) {
-        const auto &[atlas, atlasFaceSize] = atlases[level - 1];
+    const PrefilterStep wide = {PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies};
+    const struct {
+        int level;
+        GLuint atlas;
+        const char *step;
+    } magnified[] = {{1, captureAtlas, "level1"}, {3, wideLevel3, "level3"}, {4, wideCosine, "level4"}};
+    for (const auto &m : magnified) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, atlas);
-        magnifyLayers(atlasFaceSize, level == 1 ? 1 : kWideCopies, level == 1, prefilterMap.id, level,
-                      kPrefilterSize >> level);
+        glBindTexture(GL_TEXTURE_2D, m.atlas);
+        magnifyLayers(m.level == 1 ? level1 : wide, m.level == 1, {prefilterMap.id, m.level},
+                      kPrefilterSize >> m.level);
+        markStep(m.step);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -422,6 +458,7 @@ void SkyLight::setPrefilterStep(const PrefilterStep &step, int width, int height
     prefilterShader.setInt("method", int(step.method));
     prefilterShader.setInt("atlasFaceSize", step.atlasFaceSize);
     prefilterShader.setInt("atlasCopies", step.atlasCopies);
+    prefilterShader.setInt("atlasSlices", step.atlasSlices);
 }
 
 void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source,
@@ -433,12 +470,17 @@ void SkyLight::drawPrefilterTarget(const PrefilterStep &step, std::uint32_t sour
     glBindTexture(GL_TEXTURE_CUBE_MAP, source);
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
                                   GL_COLOR_ATTACHMENT3};
+    // Outputs without a texture are not written.
+    GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
     GLsizei count = 0;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, outputs[k], 0);
-        count += outputs[k] != 0;
+        if (outputs[k] != 0) {
+            buffers[k] = attachments[k];
+            count = GLsizei(k + 1);
+        }
     }
-    glDrawBuffers(count, attachments);
+    glDrawBuffers(count, buffers);
     setPrefilterStep(step, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
@@ -478,7 +520,7 @@ void SkyLight::endCapture()
     // The capture's names live for one run.
     captureSampler.reset();
     for (TextureName *scratch :
-         {&captureAtlas, &lightEnergy, &lightDirection, &fineEnergy, &fineDirection, &brightCells, &excessEnergy,
+         {&captureAtlas, &lightEnergy, &lightDirection, &nearEnergy, &nearDirection, &brightCells, &excessEnergy,
           &excessDirection, &smoothSky, &wideLevel2, &wideLevel3, &wideCosine})
         scratch->reset();
     captureFbo.reset();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct GBuffer;
@@ -30,10 +31,12 @@ public:
     static constexpr int kIrradianceSize = IRRADIANCE_SIZE;
     static constexpr int kBrdfSize = 512;
     // The precompute's scratch targets: the six-face atlas (each block with a border of
-    // kAtlasBorder texels), the light lists of kGatherSize^2 and kFineGatherSize^2 texels a face,
+    // kAtlasBorder texels), the light lists of kGatherSize^2, kNearGatherSize^2 and
+    // kFineGatherSize^2 texels a face (the last only of the bright cells' light),
     // and the wide lobes' kWideCopies partial atlases of kWideFaceSize^2 faces.
     static constexpr int kAtlasBorder = ATLAS_BORDER;
     static constexpr int kGatherSize = GATHER_SIZE;
+    static constexpr int kNearGatherSize = NEAR_GATHER_SIZE;
     static constexpr int kFineGatherSize = FINE_GATHER_SIZE;
     static constexpr int kWideCopies = WIDE_COPIES;
     static constexpr int kWideFaceSize = kPrefilterSize >> kRoughestLevel;
@@ -73,6 +76,9 @@ public:
     void renderPrefilter(const Texture &environment);
     void renderBrdfTable();
     void endCapture();
+    // Called after each step inside the passes with the step's name; a tool that times the steps
+    // sets it (glFinish there), the application leaves it empty.
+    std::function<void(const char *step)> stepDone;
 
     // What a prefilter step draws; the values are prefilter.frag's "method".
     enum class PrefilterMethod {
@@ -126,23 +132,36 @@ private:
         int lobeLevel;         // the level whose lobe it is
         int atlasFaceSize = 0; // of the atlas it reads or draws
         int atlasCopies = 1;   // partial atlases summed by a magnification
+        int atlasSlices = 1; // bands each face block of the atlas is cut into
     };
     // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
     void setPrefilterStep(const PrefilterStep &step, int width, int height);
-    // All six faces of level `level` (`size`^2) of cube map `target` with `shader` (current,
-    // cubelayers.vert), without depth: one layered draw, or one draw a face without layeredDraws.
-    void drawLayers(Shader &shader, std::uint32_t target, int level, int size);
+    // A level of a cube map.
+    struct CubeLevel {
+        std::uint32_t texture;
+        int level;
+    };
+    // All six faces of `target` (`size`^2) with `shader` (current, cubelayers.vert), without
+    // depth, and of `paired` (the same size) from output 1 where it has a texture: one layered
+    // draw, or one draw a face without layeredDraws.
+    void drawLayers(Shader &shader, CubeLevel target, int size, CubeLevel paired = {0, 0});
     // The same with cubeCopyShader (current).
     void copyLayers(std::uint32_t target, int level, int size);
-    // The same with magnifyShader (current) from the atlas on unit 1, of `atlasCopies` partial
-    // atlases of `atlasFaceSize`^2 faces, Catmull-Rom where `cubic`, else bilinear.
-    void magnifyLayers(int atlasFaceSize, int atlasCopies, bool cubic, std::uint32_t target, int level, int size);
+    // The same with magnifyShader (current) from the atlas on unit 1 that `atlas` drew (its face
+    // size, copies and slices), Catmull-Rom where `cubic`, else bilinear; `paired` from the atlas
+    // of the same layout on unit 2, bilinear.
+    void magnifyLayers(const PrefilterStep &atlas, bool cubic, CubeLevel target, int size, CubeLevel paired = {0, 0});
     // One full-screen draw of a `width` x `height` target whose colour attachments are `outputs`.
     void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 4> outputs,
                              int width, int height);
     // The brightest cells of the coarse light list, their light above the threshold in the fine
     // list's excess outputs, and the smooth sky without it (include/brightcells.glsl).
     void takeBrightLightApart(const Texture &environment, float sourceLevel);
+    void markStep(const char *step)
+    {
+        if (stepDone)
+            stepDone(step);
+    }
 
     // Valid between beginCapture() and endCapture().
     std::optional<SavedState> savedState;
@@ -154,7 +173,7 @@ private:
     // map with mips.
     TextureName captureAtlas;
     TextureName lightEnergy, lightDirection;
-    TextureName fineEnergy, fineDirection;
+    TextureName nearEnergy, nearDirection;
     TextureName brightCells, excessEnergy, excessDirection;
     TextureName smoothSky;
     TextureName wideLevel2, wideLevel3, wideCosine;

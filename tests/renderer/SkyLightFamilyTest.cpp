@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,8 +20,15 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-[[maybe_unused]] constexpr std::uint64_t kFittingSeed = 17;
+constexpr std::uint64_t kFittingSeed = 17;
 constexpr std::uint64_t kCheckingSeed = 1713;
+
+// The checking family, or with VANTOREL_FAMILY_SEED=fitting the one the constants are fitted on.
+std::uint64_t familySeed()
+{
+    const char *which = std::getenv("VANTOREL_FAMILY_SEED");
+    return which && std::string(which) == "fitting" ? kFittingSeed : kCheckingSeed;
+}
 
 // The margins every member must keep.
 constexpr double kLevelRms = 0.02;       // levels 1-4, relative RMS
@@ -162,7 +170,7 @@ void PrintTo(const FamilyCase &c, std::ostream *os)
 std::vector<FamilyCase> familyCases()
 {
     std::vector<FamilyCase> cases;
-    for (FamilyEnvironment &e : environmentFamily(kCheckingSeed))
+    for (FamilyEnvironment &e : environmentFamily(familySeed()))
         cases.push_back({e.name, e.description, e, nullptr, e.size});
     // The scene's two skies as the renderer loads them (their own mips), and at 128 texels a face.
     for (int size : {512, 128}) {

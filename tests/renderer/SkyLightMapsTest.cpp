@@ -223,6 +223,10 @@ TEST_F(SkyLightTest, FaceByFaceDrawsMakeTheLayeredDrawsMaps)
         return images;
     };
     const std::vector<CubeImage> layered = maps();
+    // Another sky in between, so that a map the face-by-face run leaves out keeps that sky.
+    Texture other;
+    ASSERT_TRUE(uploadEnvironment(other, renderCube(64, constantSky(0.25), 1), nullptr));
+    ASSERT_TRUE(skyLight->precompute(other));
     skyLight->layeredDraws = false;
     ASSERT_TRUE(skyLight->precompute(*environment));
     const std::vector<CubeImage> faceByFace = maps();

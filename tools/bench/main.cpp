@@ -102,7 +102,8 @@ int main(int argc, char *argv[])
         {"precomputes", "Precompute runs per environment and per variant (default 10).", "N", "10"},
         {"passes",
          "Also time the frame step by step (geometry, light, combine, depth copy, sky box, tone map) "
-         "and the precompute pass by pass (irradiance, prefilter, BRDF table), in the same alternation."},
+         "and the precompute pass by pass (irradiance, prefilter, BRDF table) and step by step inside "
+         "them, in the same alternation."},
         antiAliasingOption(),
         {"environment",
          "Replaces environment 0; given twice, the second replaces 1. A KTX, DDS or KMG cube map or an "
@@ -210,7 +211,7 @@ int main(int argc, char *argv[])
         return cli.fail("the precompute floor's programs failed to build (the log above says why)");
     SkyLight &skyLight = capture.renderer.skyLight;
     Samples precompute;
-    std::vector<double> irradiance, prefilter, brdfTable;
+    std::vector<PrecomputePasses> passRuns;
     for (std::size_t e = 0; e < capture.renderer.environmentMaps.size(); ++e) {
         const Texture &environment = capture.renderer.environmentMaps[e];
         Samples one;
@@ -219,17 +220,11 @@ int main(int argc, char *argv[])
         // The passes are timed inside one more run; its own total is not counted.
         std::vector<double> byPassTotal;
         if (byPass)
-            series.push_back({&byPassTotal, [&] {
-                                  const PrecomputePasses passes = timePrecomputePasses(skyLight, environment);
-                                  irradiance.push_back(passes.irradiance);
-                                  prefilter.push_back(passes.prefilter);
-                                  brdfTable.push_back(passes.brdfTable);
-                              }});
-        const std::size_t warmUp = irradiance.size();
+            series.push_back({&byPassTotal, [&] { passRuns.push_back(timePrecomputePasses(skyLight, environment)); }});
+        const std::size_t warmUp = passRuns.size();
         alternate(*precomputes, series);
         if (byPass) // the first round's passes only warmed up
-            for (std::vector<double> *times : {&irradiance, &prefilter, &brdfTable})
-                times->erase(times->begin() + std::ptrdiff_t(warmUp));
+            passRuns.erase(passRuns.begin() + std::ptrdiff_t(warmUp));
         ToolCommandLine::progress(QString("precompute environment %1: %2 ms, floor %3 ms")
                                       .arg(e).arg(median(one.real), 0, 'f', 1).arg(median(one.floor), 0, 'f', 1));
         precompute.real.insert(precompute.real.end(), one.real.begin(), one.real.end());
@@ -240,11 +235,25 @@ int main(int argc, char *argv[])
     figures.push_back({"precompute_floor_ms", base});
     figures.push_back({"precompute_ratio", real / base});
     if (byPass) {
-        for (const auto &[name, times] : {std::pair{"irradiance", &irradiance}, std::pair{"prefilter", &prefilter},
-                                          std::pair{"brdf_table", &brdfTable}}) {
-            figures.push_back({std::string("precompute_") + name + "_ms", median(*times)});
-            figures.push_back({std::string("precompute_") + name + "_ratio", median(*times) / base});
+        const auto medianOf = [&](const auto &time) {
+            std::vector<double> times;
+            for (const PrecomputePasses &run : passRuns)
+                times.push_back(time(run));
+            return median(times);
+        };
+        const std::pair<const char *, double PrecomputePasses::*> passes[] = {
+            {"irradiance", &PrecomputePasses::irradiance},
+            {"prefilter", &PrecomputePasses::prefilter},
+            {"brdf_table", &PrecomputePasses::brdfTable}};
+        for (const auto &[name, member] : passes) {
+            const double ms = medianOf([member = member](const PrecomputePasses &run) { return run.*member; });
+            figures.push_back({std::string("precompute_") + name + "_ms", ms});
+            figures.push_back({std::string("precompute_") + name + "_ratio", ms / base});
         }
+        // Every run has the same steps in the same order.
+        for (std::size_t k = 0; !passRuns.empty() && k < passRuns.front().steps.size(); ++k)
+            figures.push_back({"precompute_step_" + passRuns.front().steps[k].first + "_ms",
+                               medianOf([k](const PrecomputePasses &run) { return run.steps[k].second; })});
     }
 
     figures.push_back({"peak_rss_mb", peakResidentMegabytes()});

@@ -1,6 +1,11 @@
 // Cube-map faces as the captures and the atlas see them: directions through face coordinates,
-// exact solid angles of face rectangles, and the layout of the six-face atlas (3 x 2 blocks, each
-// holding one face with a border of one texel of directions just past its edges).
+// exact solid angles of face rectangles, and the layout of the atlases.
+//
+// An atlas holds the six faces of a level (of each of its copies) as blocks, each a face with a
+// border of one texel of directions just past its edges, numbered copy * 6 + face. llvmpipe runs
+// a draw on one thread per 64 x 64 tile, so the blocks lie side by side in one strip, cut into
+// `slices` bands of rows where a whole block would fill its tiles: the fragments then spread over
+// a dozen tiles and threads (a 3 x 2 layout left half of them in six full tiles).
 #ifndef VANTOREL_CUBEFACE_GLSL
 #define VANTOREL_CUBEFACE_GLSL
 
@@ -40,28 +45,34 @@ int majorFace(vec3 d)
     return d.z > 0.0 ? 4 : 5;
 }
 
-// Block of each face in the atlas, in blocks. (Integer division is slow on a software rasteriser.)
-const vec2 kAtlasBlocks[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(2.0, 0.0), vec2(0.0, 1.0),
-                                     vec2(1.0, 1.0), vec2(2.0, 1.0));
-
 float atlasBlock(int faceSize)
 {
     return float(faceSize + 2 * ATLAS_BORDER);
 }
 
-// Lower-left corner of face texel (0, 0) in the atlas.
-vec2 atlasOrigin(int face, int faceSize)
+// Atlas pixel of a block-local position (pixels from the block's corner, border included) in
+// block `block`, whose bands of rows lie side by side.
+vec2 atlasPosition(int block, vec2 local, int faceSize, int slices)
 {
-    return kAtlasBlocks[face] * atlasBlock(faceSize) + float(ATLAS_BORDER);
+    float size = atlasBlock(faceSize);
+    float rows = size / float(slices);
+    float band = min(floor(local.y / rows), float(slices - 1));
+    return vec2((float(block * slices) + band) * size + local.x, local.y - band * rows);
 }
 
-// Direction of an atlas position (pixels from the atlas's corner); border texels lie just past
-// their face's edges.
-vec3 atlasDirection(vec2 position, int faceSize)
+// Direction of an atlas position, and the copy its block belongs to; border texels lie just past
+// their face's edges. (Integer division is slow on a software rasteriser.)
+vec3 atlasDirection(vec2 position, int faceSize, int slices, out int copy)
 {
-    vec2 block = floor(position / atlasBlock(faceSize));
-    int face = int(block.x + 3.0 * block.y);
-    vec2 st = (position - atlasOrigin(face, faceSize)) / float(faceSize) * 2.0 - 1.0;
+    float size = atlasBlock(faceSize);
+    float band = floor(position.x / size);
+    float block = floor(band / float(slices));
+    float slice = band - block * float(slices);
+    vec2 local = vec2(position.x - band * size, position.y + slice * (size / float(slices)));
+    float copyIndex = floor(block / 6.0);
+    copy = int(copyIndex);
+    int face = int(block - 6.0 * copyIndex);
+    vec2 st = (local - float(ATLAS_BORDER)) / float(faceSize) * 2.0 - 1.0;
     return normalize(cubeFaceDirection(face, st.x, st.y));
 }
 
@@ -72,18 +83,16 @@ vec2 atlasFacePosition(int faceSize, vec2 fragCoord, float targetSize)
     return fragCoord * (float(faceSize) / targetSize);
 }
 
-// Bilinear read of the atlas for that texel, summed over the `copies` partial atlases laid out
-// 2 x 2 (see the wide-lobe pass), whose alpha holds the weight the sum is divided by.
+// Bilinear read of the atlas for that texel, summed over the `copies` partial atlases (see the
+// wide-lobe pass), whose alpha holds the weight the sum is divided by. Their blocks are whole (one
+// band), so that the filter reads the border where a position is near an edge.
 vec3 magnifyAtlas(sampler2D atlas, int faceSize, int copies, int face, vec2 fragCoord, float targetSize)
 {
     vec2 size = vec2(textureSize(atlas, 0));
-    vec2 position = atlasOrigin(face, faceSize) + atlasFacePosition(faceSize, fragCoord, targetSize);
-    vec2 copySize = vec2(3.0, 2.0) * atlasBlock(faceSize);
+    vec2 local = float(ATLAS_BORDER) + atlasFacePosition(faceSize, fragCoord, targetSize);
     vec4 sum = vec4(0.0);
-    for (int k = 0; k < copies; ++k) {
-        vec2 copyOrigin = vec2(float(k & 1), float(k >> 1)) * copySize;
-        sum += textureLod(atlas, (copyOrigin + position) / size, 0.0);
-    }
+    for (int k = 0; k < copies; ++k)
+        sum += textureLod(atlas, atlasPosition(6 * k + face, local, faceSize, 1) / size, 0.0);
     return sum.rgb / sum.a;
 }
 
@@ -97,19 +106,18 @@ vec4 catmullRomWeights(float f)
 
 // The same from a single atlas through a Catmull-Rom spline, which keeps a peak a bilinear read
 // flattens. Taps past the border repeat it (the last texel of a face's edge).
-vec3 magnifyAtlasCubic(sampler2D atlas, int faceSize, int face, vec2 fragCoord, float targetSize)
+vec3 magnifyAtlasCubic(sampler2D atlas, int faceSize, int slices, int face, vec2 fragCoord, float targetSize)
 {
     vec2 x = atlasFacePosition(faceSize, fragCoord, targetSize) - 0.5;
     vec2 first = floor(x);
     vec4 wx = catmullRomWeights(x.x - first.x), wy = catmullRomWeights(x.y - first.y);
-    ivec2 origin = ivec2(atlasOrigin(face, faceSize));
-    ivec2 low = ivec2(-ATLAS_BORDER), high = ivec2(faceSize - 1 + ATLAS_BORDER);
+    vec2 low = vec2(0.0), high = vec2(atlasBlock(faceSize) - 1.0);
     vec3 sum = vec3(0.0);
     for (int j = 0; j < 4; ++j) {
         vec3 row = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
-            ivec2 at = clamp(ivec2(first) + ivec2(i - 1, j - 1), low, high);
-            row += wx[i] * texelFetch(atlas, origin + at, 0).rgb;
+            vec2 local = clamp(first + vec2(float(i - 1), float(j - 1)) + float(ATLAS_BORDER), low, high);
+            row += wx[i] * texelFetch(atlas, ivec2(atlasPosition(face, local, faceSize, slices)), 0).rgb;
         }
         sum += wy[j] * row;
     }

@@ -9,7 +9,9 @@
 #define ATLAS_BORDER 1
 // Faces of the light list, GATHER_SIZE x GATHER_SIZE each: the environment summed for the wide lobes.
 #define GATHER_SIZE 16
-// The finer light list level 2 reads near its lobe.
+// The light list level 2 reads near its lobe.
+#define NEAR_GATHER_SIZE 32
+// The finest light list: the bright cells' light, which level 1 sums apart.
 #define FINE_GATHER_SIZE 64
 // Cells of the coarse light list whose light above a threshold level 1 sums apart
 // (include/brightcells.glsl); a multiple of 4.
