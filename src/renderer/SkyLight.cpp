@@ -15,14 +15,16 @@
 
 namespace {
 
-// Level 1's lobe is drawn into the atlas at level 3's size and magnified through a Catmull-Rom
-// spline (its texels 1.4 degrees, its narrowest spot about 9).
-constexpr int kLevel1AtlasFaceSize = 64;
+// Level 1's lobe is drawn into the atlas at 56^2 a face and magnified through a Catmull-Rom
+// spline (its texels 1.6 degrees, its narrowest spot about 9): on the family of seed 17
+// (tests/renderer/SkyLightFamilyTest.cpp) 1.02% RMS at worst where 64^2 gave 0.78%, at 0.77 of
+// the fragments; checked on seed 1713.
+constexpr int kLevel1AtlasFaceSize = 56;
 constexpr int kAtlasBlock = kLevel1AtlasFaceSize + 2 * SkyLight::kAtlasBorder;
 constexpr int kWideBlock = SkyLight::kWideFaceSize + 2 * SkyLight::kAtlasBorder;
-// The atlases are strips of face blocks (include/cubeface.glsl). Level 1's blocks, 66 rows, are cut
-// in two bands, so that its strip of 33 rows spreads over 13 tiles (a whole block fills its
-// tiles); the wide lobes' partial atlases, 34 rows, stay whole for their bilinear magnification.
+// The atlases are strips of face blocks (include/cubeface.glsl). Level 1's blocks, 58 rows, are cut
+// in two bands, so that its strip of 29 rows spreads over 11 tiles (whole blocks would fill 6);
+// the wide lobes' partial atlases, 26 rows, stay whole for their bilinear magnification (10 tiles).
 constexpr int kLevel1AtlasSlices = 2;
 static_assert(kAtlasBlock % kLevel1AtlasSlices == 0);
 constexpr int kLevel1AtlasWidth = 6 * kLevel1AtlasSlices * kAtlasBlock;

@@ -39,7 +39,11 @@ public:
     static constexpr int kNearGatherSize = NEAR_GATHER_SIZE;
     static constexpr int kFineGatherSize = FINE_GATHER_SIZE;
     static constexpr int kWideCopies = WIDE_COPIES;
-    static constexpr int kWideFaceSize = kPrefilterSize >> kRoughestLevel;
+    // 24^2 faces, magnified to levels 2-4 and the irradiance (16/3, 8/3 and 4/3 times): on the
+    // family of seed 17 (tests/renderer/SkyLightFamilyTest.cpp) level 2 0.88% RMS where 32^2 gave
+    // 0.69%, the irradiance 1.6% of its maximum off where 32^2 gave 1.1%, at 0.58 of the
+    // fragments; checked on seed 1713.
+    static constexpr int kWideFaceSize = 24;
     // Level 1 takes the light of kBrightCells coarse light-list cells apart; its taps read the rest
     // of the sky, kSmoothSkySize^2 a face.
     static constexpr int kBrightCells = BRIGHT_CELLS;
