@@ -57,15 +57,6 @@ void main()
     if (range < max(kEdgeThresholdMin, lumaMax * kEdgeThreshold))
         discard;
 
-    // The sky box is a filtered texture with no outline to smooth, whose detail FXAA would only
-    // soften; a pixel is filtered when it or a neighbour across is geometry.
-    float nearestDepth = min(min(texelFetch(depth, pixel, 0).r, texelFetch(depth, min(pixel + ivec2(0, 1), last), 0).r),
-                        min(texelFetch(depth, max(pixel - ivec2(0, 1), ivec2(0)), 0).r,
-                            min(texelFetch(depth, min(pixel + ivec2(1, 0), last), 0).r,
-                                texelFetch(depth, max(pixel - ivec2(1, 0), ivec2(0)), 0).r)));
-    if (nearestDepth == 1.0)
-        discard;
-
     float lumaNE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lumaNW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
     float lumaSE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, -1), ivec2(0), last), 0).rgb);
@@ -104,6 +95,13 @@ void main()
     bool towardPositive = gradientPositive >= gradientNegative;
     if (!towardPositive)
         across = -across;
+    // The sky box is a filtered texture with no outline to smooth, whose detail FXAA would only
+    // soften: the pixel is filtered when it or the neighbour across the edge is geometry. Read
+    // this late, as depth reads are dear on llvmpipe and few groups of pixels are left here.
+    ivec2 acrossPixel = clamp(pixel + ivec2(sign(across * vec2(size))), ivec2(0), last);
+    if (min(texelFetch(depth, pixel, 0).r, texelFetch(depth, acrossPixel, 0).r) == 1.0)
+        discard;
+
     float lumaEdge = 0.5 * (lumaM + (towardPositive ? lumaPositive : lumaNegative));
     float gradient = 0.25 * max(gradientPositive, gradientNegative);
 

@@ -253,7 +253,7 @@ TEST_F(PostProcess, OutsideEdgesTheOutputIsTheToneMapsImage)
 }
 
 // A flat HDR input keeps its mean to a tenth of a step, and no pixel moves by more than one step
-// from the undithered value, with either pass writing the output.
+// from the undithered value, with anti-aliasing on and off.
 TEST_F(PostProcess, DitherKeepsTheMeanAndMovesNoPixelMoreThanOneStep)
 {
     for (Mode mode : {Mode::None, Mode::Fxaa})
