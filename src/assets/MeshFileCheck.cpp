@@ -1,11 +1,16 @@
 #include "assets/MeshFileCheck.h"
 
+#include "assets/XmlFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +90,72 @@ bool plyBodyMinimum(const QByteArray &head, std::uint64_t *minimum, qint64 *head
     return true;
 }
 
+// Nesting of any real model: scene graphs are tens of levels deep. The import's parsers of nested
+// formats (Collada and X3D in XML, FBX in text and binary, DirectX .x) recurse once per level and
+// overflowed the stack some 10,000 levels down, a 130 KB file.
+constexpr int kMaxModelNesting = 1024;
+
+// Whether the deepest nesting of a model file stays within the limit: XML elements for a file that
+// starts with '<', braces for other text, FBX's node records for a binary FBX file. Other binary
+// formats nest by their own rules and are left to the import.
+bool nestsWithinLimit(const QByteArray &bytes)
+{
+    int first = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0; // a byte-order mark
+    while (first < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[first])))
+        ++first;
+    if (first < bytes.size() && bytes[first] == '<')
+        return xmlNestsWithin(bytes, kMaxModelNesting);
+    static const char fbx[] = "Kaydara FBX Binary  ";
+    if (bytes.startsWith(QByteArray(fbx, sizeof fbx))) {
+        // Records: end offset, property count, property bytes (32-bit before version 7500, 64-bit
+        // from it), a name length byte and the name; nested records follow the properties, ended
+        // by a record of zeros.
+        if (bytes.size() < 27)
+            return true;
+        std::uint32_t version = 0;
+        std::memcpy(&version, bytes.constData() + 23, 4);
+        const std::size_t word = version >= 7500 ? 8 : 4, header = 3 * word + 1, size = std::size_t(bytes.size());
+        const auto read = [&](std::size_t at) {
+            std::uint64_t value = 0;
+            std::memcpy(&value, bytes.constData() + at, word); // little-endian, as the format is
+            return value;
+        };
+        std::vector<std::uint64_t> ends; // of the records the walk is inside
+        for (std::size_t at = 27; at + header <= size;) {
+            while (!ends.empty() && at >= ends.back())
+                ends.pop_back();
+            const std::uint64_t end = read(at);
+            if (end == 0) { // the end of a nested list
+                at += header;
+                continue;
+            }
+            const std::uint64_t properties = read(at + 2 * word);
+            if (end <= at || end > size || properties > size)
+                return true; // not what FBX holds: the import refuses it
+            const std::uint64_t children = at + header + std::uint8_t(bytes[int(at + 3 * word)]) + properties;
+            if (children > end)
+                return true;
+            if (children < end) {
+                ends.push_back(end);
+                if (ends.size() > std::size_t(kMaxModelNesting))
+                    return false;
+            }
+            at = std::size_t(children < end ? children : end);
+        }
+        return true;
+    }
+    if (bytes.left(64 * 1024).contains('\0'))
+        return true; // some other binary format
+    int depth = 0;
+    for (const char c : bytes) {
+        if (c == '{' && ++depth > kMaxModelNesting)
+            return false;
+        if (c == '}' && depth > 0)
+            --depth;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string meshFileProblem(const char *path)
@@ -99,8 +170,11 @@ std::string meshFileProblem(const char *path)
     const QByteArray head = file.read(kMaxPlyHeader);
     std::uint64_t minimum = 0;
     qint64 headerEnd = 0;
-    if (!plyBodyMinimum(head, &minimum, &headerEnd))
+    if (!plyBodyMinimum(head, &minimum, &headerEnd)) {
+        if (!nestsWithinLimit(head + file.readAll()))
+            return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels: " + std::string(path);
         return {};
+    }
     // The last value of an ASCII body may end the file without its separator.
     const std::uint64_t body = std::uint64_t(info.size() - headerEnd) + 1;
     if (minimum > body)

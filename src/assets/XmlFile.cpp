@@ -13,28 +13,30 @@ namespace {
 // after a streaming pass that keeps no stack of its own.
 constexpr int kMaxXmlDepth = 64;
 
-// The streaming pass over the whole text: false when it nests too deep or is not well-formed. A
-// text the streaming reader cannot follow to its end (bad encoding, say) is never handed to the
-// DOM parser, whose own reading of it might recurse past the limit unseen.
-bool streamsWithinDepth(const QByteArray &bytes)
+} // namespace
+
+bool xmlNestsWithin(const QByteArray &bytes, int maxDepth, bool *wellFormed)
 {
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
+        if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
             return false;
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
-    return !reader.hasError();
+    if (wellFormed)
+        *wellFormed = !reader.hasError();
+    return true;
 }
-
-} // namespace
 
 bool parseXml(const QByteArray &bytes, QDomDocument &document)
 {
-    return streamsWithinDepth(bytes) && document.setContent(bytes);
+    // A text the streaming reader cannot follow to its end (bad encoding, say) is never handed to
+    // the DOM parser, whose own reading of it might recurse past the limit unseen.
+    bool wellFormed = false;
+    return xmlNestsWithin(bytes, kMaxXmlDepth, &wellFormed) && wellFormed && document.setContent(bytes);
 }
 
 bool readXmlFile(const char *path, const char *openFailure, QDomDocument &document)

@@ -4,6 +4,11 @@
 #include <QDomDocument>
 #include <QString>
 
+// Whether no element of the text lies more than `maxDepth` levels deep, as far as a streaming
+// pass (which keeps no stack of its own) can follow it; `wellFormed`, when given, says whether it
+// could follow it to its end. False as soon as an element lies deeper.
+bool xmlNestsWithin(const QByteArray &bytes, int maxDepth, bool *wellFormed = nullptr);
+
 // Parses a whole document; false when it is not well-formed or nests elements deeper than any
 // real file does.
 bool parseXml(const QByteArray &bytes, QDomDocument &document);

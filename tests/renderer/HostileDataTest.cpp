@@ -10,6 +10,7 @@
 
 #include <glad/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,44 @@ std::vector<std::string> albedoFailure(const char *message)
             "Failed to open material file:  data/materials/m.material"};
 }
 
+// `depth` levels of `open` ... `close` inside a file's frame: models nested deeper than assimp's
+// recursive parsers can follow.
+std::string nestedModel(const std::string &head, const std::string &open, const std::string &close,
+                        const std::string &tail, int depth)
+{
+    std::string text = head;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text + tail;
+}
+
+// A binary FBX file of `depth` records each holding the next (version 7400: 32-bit offsets).
+std::string nestedBinaryFbx(int depth)
+{
+    std::string file("Kaydara FBX Binary  \0\x1a\0", 23);
+    const auto word = [&](std::uint32_t v) { file.append(reinterpret_cast<const char *>(&v), 4); };
+    word(7400);
+    const std::size_t record = 13 + 1, start = file.size(), nulls = start + std::size_t(depth) * record;
+    for (int i = 0; i < depth; ++i) {
+        word(std::uint32_t(nulls + std::size_t(depth - i) * 13)); // ends after its children's null record
+        word(0);
+        word(0);
+        file += "\x01"
+                "A";
+    }
+    return file + std::string(std::size_t(depth + 1) * 13 + 160, '\0');
+}
+
+Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
+
+std::vector<std::string> deepModelFailure(const std::string &name)
+{
+    return {"ERROR::ASSIMP::  the model nests deeper than 1024 levels: data/meshes/" + name + " \n",
+            "Failed to open mesh file:  data/meshes/" + name};
+}
+
 std::vector<HostileCase> hostileCases(int maxTextureSize)
 {
     std::vector<Fixture> includeChain = withFragmentShader({});
@@ -158,6 +197,30 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
          {"ERROR::ASSIMP::  the PLY header declares more elements than the file's 189 bytes can hold: "
           "data/meshes/huge.ply \n",
           "Failed to open mesh file:  data/meshes/huge.ply"}},
+        {"MeshInColladaNestedTooDeep", // 10,000 nodes, 130 KB: a stack overflow in the import
+         {sphere("meshes/deep.dae", "materials/sphere_constant.material"),
+          deepModel(
+              "deep.dae",
+              nestedModel("<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+                          "version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"s\">",
+                          "<node>", "</node>",
+                          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/>"
+                          "</scene></COLLADA>\n",
+                          10000))},
+         deepModelFailure("deep.dae")},
+        // FBX and DirectX files survive 10,000 levels and overflow at 100,000 (0.7 to 2.7 MB).
+        {"MeshInFbxTextNestedTooDeep",
+         {sphere("meshes/deep.fbx", "materials/sphere_constant.material"),
+          deepModel("deep.fbx", nestedModel("; FBX 7.4.0 project file\nObjects: {\n", "A: {\n", "}\n", "}\n", 100000))},
+         deepModelFailure("deep.fbx")},
+        {"MeshInBinaryFbxNestedTooDeep",
+         {sphere("meshes/deep_binary.fbx", "materials/sphere_constant.material"),
+          deepModel("deep_binary.fbx", nestedBinaryFbx(100000))},
+         deepModelFailure("deep_binary.fbx")},
+        {"MeshInDirectXNestedTooDeep",
+         {sphere("meshes/deep.x", "materials/sphere_constant.material"),
+          deepModel("deep.x", nestedModel("xof 0303txt 0032\n", "Frame a {\n", "}\n", "", 100000))},
+         deepModelFailure("deep.x")},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
