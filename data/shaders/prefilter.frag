@@ -22,7 +22,7 @@
 // The atlas is a 2D target holding the six faces side by side (blocks, each with a one-texel
 // border of directions just past the face, in one strip; include/cubeface.glsl). A draw runs on
 // one thread per 64 x 64 tile on llvmpipe, so six separate 128^2 faces use 4 threads each and 64^2
-// faces one; the atlas gives the expensive steps a dozen threads in one draw.
+// faces one; the atlas gives the expensive steps ten or more threads in one draw.
 //
 // One code path for the methods, which differ only in loop counts: uniform, and nearly free when
 // zero. The counts come from per-level tables or uniforms, never constants: a loop whose bound

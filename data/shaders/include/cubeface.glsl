@@ -5,7 +5,7 @@
 // border of one texel of directions just past its edges, numbered copy * 6 + face. llvmpipe runs
 // a draw on one thread per 64 x 64 tile, so the blocks lie side by side in one strip, cut into
 // `slices` bands of rows where a whole block would fill its tiles: the fragments then spread over
-// a dozen tiles and threads (a 3 x 2 layout left half of them in six full tiles).
+// ten or more tiles and threads (a 3 x 2 layout left half of them in six full tiles).
 #ifndef VANTOREL_CUBEFACE_GLSL
 #define VANTOREL_CUBEFACE_GLSL
 

@@ -20,7 +20,7 @@
 #define SMOOTH_SKY_SIZE 128
 // Face size of the irradiance map.
 #define IRRADIANCE_SIZE 128
-// Partial atlases of the wide-lobe pass (2 x 2), each summing every COPIES-th light-list texel.
+// Partial atlases of the wide-lobe pass (side by side), each summing every COPIES-th light-list texel.
 #define WIDE_COPIES 4
 
 // What a prefilter step draws: prefilter.frag's "method".
