@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -97,27 +98,26 @@ constexpr int kMaxModelNesting = 1024;
 
 // Whether the deepest nesting of a model file stays within the limit: XML elements for a file that
 // starts with '<', braces for other text, FBX's node records for a binary FBX file. Other binary
-// formats nest by their own rules and are left to the import.
-bool nestsWithinLimit(const QByteArray &bytes)
+// formats nest by their own rules and are left to the import. `bytes` maps the whole file, read
+// by the pages it touches, never copied (a model can be a gigabyte).
+bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
 {
-    int first = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0; // a byte-order mark
-    while (first < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[first])))
+    std::size_t first = size >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0 ? 3 : 0; // a byte-order mark
+    while (first < size && std::isspace(static_cast<unsigned char>(bytes[first])))
         ++first;
-    if (first < bytes.size() && bytes[first] == '<')
-        return xmlNestsWithin(bytes, kMaxModelNesting);
-    static const char fbx[] = "Kaydara FBX Binary  ";
-    if (bytes.startsWith(QByteArray(fbx, sizeof fbx))) {
+    if (first < size && bytes[first] == '<')
+        return file.seek(0) && xmlNestsWithin(&file, kMaxModelNesting);
+    static const char fbx[] = "Kaydara FBX Binary  "; // with its terminating zero byte
+    if (size >= 27 && std::memcmp(bytes, fbx, sizeof fbx) == 0) {
         // Records: end offset, property count, property bytes (32-bit before version 7500, 64-bit
         // from it), a name length byte and the name; nested records follow the properties, ended
         // by a record of zeros.
-        if (bytes.size() < 27)
-            return true;
         std::uint32_t version = 0;
-        std::memcpy(&version, bytes.constData() + 23, 4);
-        const std::size_t word = version >= 7500 ? 8 : 4, header = 3 * word + 1, size = std::size_t(bytes.size());
+        std::memcpy(&version, bytes + 23, 4);
+        const std::size_t word = version >= 7500 ? 8 : 4, header = 3 * word + 1;
         const auto read = [&](std::size_t at) {
             std::uint64_t value = 0;
-            std::memcpy(&value, bytes.constData() + at, word); // little-endian, as the format is
+            std::memcpy(&value, bytes + at, word); // little-endian, as the format is
             return value;
         };
         std::vector<std::uint64_t> ends; // of the records the walk is inside
@@ -132,7 +132,7 @@ bool nestsWithinLimit(const QByteArray &bytes)
             const std::uint64_t properties = read(at + 2 * word);
             if (end <= at || end > size || properties > size)
                 return true; // not what FBX holds: the import refuses it
-            const std::uint64_t children = at + header + std::uint8_t(bytes[int(at + 3 * word)]) + properties;
+            const std::uint64_t children = at + header + std::uint8_t(bytes[at + 3 * word]) + properties;
             if (children > end)
                 return true;
             if (children < end) {
@@ -144,13 +144,13 @@ bool nestsWithinLimit(const QByteArray &bytes)
         }
         return true;
     }
-    if (bytes.left(64 * 1024).contains('\0'))
+    if (std::memchr(bytes, 0, std::min<std::size_t>(size, 64 * 1024)))
         return true; // some other binary format
     int depth = 0;
-    for (const char c : bytes) {
-        if (c == '{' && ++depth > kMaxModelNesting)
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '{' && ++depth > kMaxModelNesting)
             return false;
-        if (c == '}' && depth > 0)
+        if (bytes[i] == '}' && depth > 0)
             --depth;
     }
     return true;
@@ -171,7 +171,8 @@ std::string meshFileProblem(const char *path)
     std::uint64_t minimum = 0;
     qint64 headerEnd = 0;
     if (!plyBodyMinimum(head, &minimum, &headerEnd)) {
-        if (!nestsWithinLimit(head + file.readAll()))
+        const auto *bytes = info.size() > 0 ? reinterpret_cast<const char *>(file.map(0, info.size())) : nullptr;
+        if (bytes && !nestsWithinLimit(file, bytes, std::size_t(info.size())))
             return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels: " + std::string(path);
         return {};
     }

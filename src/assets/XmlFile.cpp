@@ -13,11 +13,10 @@ namespace {
 // after a streaming pass that keeps no stack of its own.
 constexpr int kMaxXmlDepth = 64;
 
-} // namespace
-
-bool xmlNestsWithin(const QByteArray &bytes, int maxDepth, bool *wellFormed)
+// The streaming pass: false as soon as an element lies deeper than `maxDepth`; `wellFormed` says
+// whether it could follow the text to its end.
+bool nestsWithin(QXmlStreamReader &reader, int maxDepth, bool &wellFormed)
 {
-    QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -26,17 +25,26 @@ bool xmlNestsWithin(const QByteArray &bytes, int maxDepth, bool *wellFormed)
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
-    if (wellFormed)
-        *wellFormed = !reader.hasError();
+    wellFormed = !reader.hasError();
     return true;
+}
+
+} // namespace
+
+bool xmlNestsWithin(QIODevice *device, int maxDepth)
+{
+    QXmlStreamReader reader(device);
+    bool wellFormed = false;
+    return nestsWithin(reader, maxDepth, wellFormed);
 }
 
 bool parseXml(const QByteArray &bytes, QDomDocument &document)
 {
     // A text the streaming reader cannot follow to its end (bad encoding, say) is never handed to
     // the DOM parser, whose own reading of it might recurse past the limit unseen.
+    QXmlStreamReader reader(bytes);
     bool wellFormed = false;
-    return xmlNestsWithin(bytes, kMaxXmlDepth, &wellFormed) && wellFormed && document.setContent(bytes);
+    return nestsWithin(reader, kMaxXmlDepth, wellFormed) && wellFormed && document.setContent(bytes);
 }
 
 bool readXmlFile(const char *path, const char *openFailure, QDomDocument &document)

@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QIODevice>
 #include <QString>
 
-// Whether no element of the text lies more than `maxDepth` levels deep, as far as a streaming
-// pass (which keeps no stack of its own) can follow it; `wellFormed`, when given, says whether it
-// could follow it to its end. False as soon as an element lies deeper.
-bool xmlNestsWithin(const QByteArray &bytes, int maxDepth, bool *wellFormed = nullptr);
+// Whether no element of the text the device reads lies more than `maxDepth` levels deep, as far as
+// a streaming pass (which keeps no stack of its own, nor the text) can follow it.
+bool xmlNestsWithin(QIODevice *device, int maxDepth);
 
 // Parses a whole document; false when it is not well-formed or nests elements deeper than any
 // real file does.
