@@ -24,11 +24,11 @@ const float kSubpixel = 0.75;
 // and shading spread them between. Above this mean distance of the nine from the nearer extreme, as
 // a share of their range, the pixel is detail that FXAA would only soften, and is left alone.
 const float kTextureSpread = 0.125;
-// Edge search: texels walked along the edge each way, one at a time. Only pixels on an edge pay for
-// it. FXAA's preset 12 (steps of 1, 1.5, 2, 4 and 12 texels) found as much of the edge error on this
-// scene but softened more away from edges: its long steps overshoot the ends of short and curved
-// edges (docs/post-processing.md has the figures).
-const int kSearchSteps = 8;
+// Edge search: texels walked along the edge each way, one at a time; only pixels on an edge pay for
+// it. Longer searches (8, 12, 24 texels, or FXAA's preset 12 with steps up to 12) found at most a
+// point more of the edge error on this scene and softened more away from edges (the pistol
+// close-up at 1280 x 720 lost 0.72 to 1.46 dB there instead of 0.44; docs/post-processing.md).
+const int kSearchSteps = 4;
 
 // Rec. 601 weights on the encoded colour, as FXAA's description computes luma.
 float luma(vec3 encoded)

@@ -186,12 +186,12 @@ class PostProcess720 : public PostProcessFixture<1280, 720> { };
 class PostProcess1080 : public PostProcessFixture<1920, 1080> { };
 
 // The goal: 40% less edge error against a 4 x supersampled reference, at most 0.5 dB lost away from
-// edges. Not reached yet, so disabled (run with --gtest_also_run_disabled_tests; docs/post-processing.md
-// has the figures): at 320 x 180 FXAA removes 14-23% of the edge error and loses 0.01-0.43 dB; at
-// 1280 x 720 and 1920 x 1080 18-31% and 0.13-0.72 dB (most in the pistol close-up's texture). Much
-// of the edge error is shading where the frame's specular anti-aliasing differs from the
-// reference's, which no filter on the final image moves. The full sizes take seconds to half a
-// minute each on llvmpipe.
+// edges. The edge error's part is not reached yet, so disabled (run with
+// --gtest_also_run_disabled_tests; docs/post-processing.md has the figures): at 320 x 180 FXAA
+// removes 13-24% of the edge error and loses 0.01-0.24 dB; at 1280 x 720 and 1920 x 1080 17-30%
+// and 0.05-0.44 dB. Much of the edge error is shading where the frame's specular anti-aliasing
+// differs from the reference's, which no filter on the final image moves. The full sizes take
+// seconds to half a minute each on llvmpipe.
 TEST_F(PostProcess, DISABLED_AntiAliasingApproachesTheSupersampledReference) { expectQuality(0.4, 0.5); }
 
 TEST_F(PostProcess720, DISABLED_AntiAliasingApproachesTheSupersampledReference)
