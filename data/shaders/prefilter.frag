@@ -48,6 +48,10 @@ uniform int gatherSize;
 uniform int lightListRows;
 uniform sampler2D nearEnergy;    // the same at NEAR_GATHER_SIZE^2 cells a face,
 uniform sampler2D nearDirection; // NEAR_GATHER_SIZE / GATHER_SIZE per coarse cell and axis
+// Of both lists: each cell's centroid, where its solid angle is (its light's direction is where
+// its light is: on a sky brighter above than below the two differ).
+uniform sampler2D lightCentre;
+uniform sampler2D nearCentre;
 // The brightest cells (include/brightcells.glsl) and their light above the threshold, per fine
 // light-list cell; BRIGHT_CELLS where a step reads or writes them, else 0.
 uniform sampler2D brightCells;
@@ -80,7 +84,7 @@ void gatherLight(vec2 fragCoord, int listSize, int children, float level, bool t
     vec3 energy = vec3(0.0);
     float solidAngle = 0.0;
     vec3 towards = vec3(0.0);
-    vec3 excess = vec3(0.0), excessTowards = vec3(0.0);
+    vec3 excess = vec3(0.0), excessTowards = vec3(0.0), middle = vec3(0.0);
     ivec2 coarse = ivec2(cell) / max(listSize / GATHER_SIZE, 1);
     bool bright = takeApart && isBrightCell(brightCells, coarse);
     float threshold = brightThreshold(brightCells);
@@ -95,6 +99,7 @@ void gatherLight(vec2 fragCoord, int listSize, int children, float level, bool t
             solidAngle += omega;
             // Brightness-weighted; the small constant places a black cell at its centre.
             towards += d * (omega * (dot(radiance, kLuminance) + 1e-6));
+            middle += d * omega;
             vec3 apart = radiance * (1.0 - keptShare(radiance, bright, threshold));
             excess += apart * omega;
             excessTowards += d * (omega * (dot(apart, kLuminance) + 1e-6));
@@ -102,7 +107,9 @@ void gatherLight(vec2 fragCoord, int listSize, int children, float level, bool t
     }
     fragColor = vec4(energy, solidAngle);
     cosineColor = vec4(normalize(towards), 0.0);
-    level2Color = vec4(excess, 0.0);
+    // Where its solid angle is, whatever the sky: where the wide lobes weigh the solid angle they
+    // divide by (the fine list writes its excess there instead).
+    level2Color = takeApart ? vec4(excess, 0.0) : vec4(normalize(middle), 0.0);
     excessColor = vec4(normalize(excessTowards), 0.0);
 }
 
@@ -131,11 +138,12 @@ void sumWideLobes(vec3 n, int rows, int first, int copies)
         for (int x = first; x < 6 * GATHER_SIZE; x += copies) {
             vec4 light = texelFetch(lightEnergy, ivec2(x, y), 0);
             vec3 l = texelFetch(lightDirection, ivec2(x, y), 0).xyz;
-            float NoL = max(dot(n, l), 0.0);
-            level3 += light * lobeWeight(NoL, a3);
-            cosine += light * NoL;
+            vec3 c = texelFetch(lightCentre, ivec2(x, y), 0).xyz;
+            float NoL = max(dot(n, l), 0.0), NoC = max(dot(n, c), 0.0);
+            level3 += vec4(light.rgb * lobeWeight(NoL, a3), light.a * lobeWeight(NoC, a3));
+            cosine += vec4(light.rgb * NoL, light.a * NoC);
             bool near = NoL > kLevel2Near;
-            level2 += near ? vec4(0.0) : light * lobeWeight(NoL, a2);
+            level2 += near ? vec4(0.0) : vec4(light.rgb * lobeWeight(NoL, a2), light.a * lobeWeight(NoC, a2));
             // A per-fragment count, so that the loop runs only where some fragment is near.
             int parts = near ? ratio : 0;
             ivec2 corner = ivec2(x, y) * ratio;
@@ -143,7 +151,9 @@ void sumWideLobes(vec3 n, int rows, int first, int copies)
                 for (int a = 0; a < parts; ++a) {
                     vec4 e = texelFetch(nearEnergy, corner + ivec2(a, b), 0);
                     vec3 d = texelFetch(nearDirection, corner + ivec2(a, b), 0).xyz;
-                    level2 += e * lobeWeight(max(dot(n, d), 0.0), a2);
+                    vec3 centre = texelFetch(nearCentre, corner + ivec2(a, b), 0).xyz;
+                    level2 += vec4(e.rgb * lobeWeight(max(dot(n, d), 0.0), a2),
+                                   e.a * lobeWeight(max(dot(n, centre), 0.0), a2));
                 }
             }
         }

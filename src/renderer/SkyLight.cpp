@@ -200,6 +200,8 @@ void SkyLight::beginCapture()
     lightDirection = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
     nearEnergy = scratchTexture(GL_RGBA32F, 6 * kNearGatherSize, kNearGatherSize);
     nearDirection = scratchTexture(GL_RGBA32F, 6 * kNearGatherSize, kNearGatherSize);
+    lightCentre = scratchTexture(GL_RGBA32F, kLightListWidth, kGatherSize);
+    nearCentre = scratchTexture(GL_RGBA32F, 6 * kNearGatherSize, kNearGatherSize);
     for (TextureName *partial : {&wideLevel2, &wideLevel3, &wideCosine})
         *partial = scratchTexture(GL_RGBA32F, kWideAtlasWidth, kWideBlock);
     brightCells = scratchTexture(GL_RGBA32F, kBrightCellsWidth, 1);
@@ -255,6 +257,8 @@ void SkyLight::renderIrradiance(const Texture &environment)
     prefilterShader.setInt("lightDirection", 3);
     prefilterShader.setInt("nearEnergy", 4);
     prefilterShader.setInt("nearDirection", 5);
+    prefilterShader.setInt("lightCentre", 9);
+    prefilterShader.setInt("nearCentre", 10);
     prefilterShader.setInt("brightCells", 6);
     prefilterShader.setInt("excessEnergy", 7);
     prefilterShader.setInt("excessDirection", 8);
@@ -265,21 +269,23 @@ void SkyLight::renderIrradiance(const Texture &environment)
     const float sourceLevel = float(std::max(0, int(std::lround(std::log2(double(faceSize) / kGatherSourceSize)))));
     prefilterShader.setFloat("sourceLevel", sourceLevel);
     prefilterShader.setInt("gatherSize", kGatherSize);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {lightEnergy, lightDirection, 0, 0},
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {lightEnergy, lightDirection, lightCentre, 0},
                         kLightListWidth, kGatherSize);
     prefilterShader.setInt("gatherSize", kNearGatherSize);
-    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {nearEnergy, nearDirection, 0, 0},
+    drawPrefilterTarget({PrefilterMethod::Gather, 0}, environment.id, {nearEnergy, nearDirection, nearCentre, 0},
                         6 * kNearGatherSize, kNearGatherSize);
     markStep("light_lists");
     takeBrightLightApart(environment, sourceLevel);
     glUseProgram(prefilterShader.program);
     bindTextures(GL_TEXTURE2, {lightEnergy, lightDirection, nearEnergy, nearDirection});
+    bindTextures(GL_TEXTURE9, {lightCentre, nearCentre});
     prefilterShader.setInt("lightListRows", kGatherSize);
     drawPrefilterTarget({PrefilterMethod::Wide, 3, kWideFaceSize, kWideCopies}, environment.id,
                         {wideLevel3, wideCosine, wideLevel2, 0}, kWideAtlasWidth, kWideBlock);
     markStep("wide_lobes");
     prefilterShader.setInt("lightListRows", 0);
     bindTextures(GL_TEXTURE2, {0, 0, 0, 0});
+    bindTextures(GL_TEXTURE9, {0, 0});
 
     glUseProgram(magnifyShader.program);
     // The irradiance (the cosine lobe) and prefilter level 2, both 128^2, in one draw.
@@ -522,8 +528,8 @@ void SkyLight::endCapture()
     // The capture's names live for one run.
     captureSampler.reset();
     for (TextureName *scratch :
-         {&captureAtlas, &lightEnergy, &lightDirection, &nearEnergy, &nearDirection, &brightCells, &excessEnergy,
-          &excessDirection, &smoothSky, &wideLevel2, &wideLevel3, &wideCosine})
+         {&captureAtlas, &lightEnergy, &lightDirection, &nearEnergy, &nearDirection, &lightCentre, &nearCentre,
+          &brightCells, &excessEnergy, &excessDirection, &smoothSky, &wideLevel2, &wideLevel3, &wideCosine})
         scratch->reset();
     captureFbo.reset();
     captureRbo.reset();

@@ -178,6 +178,7 @@ private:
     TextureName captureAtlas;
     TextureName lightEnergy, lightDirection;
     TextureName nearEnergy, nearDirection;
+    TextureName lightCentre, nearCentre;
     TextureName brightCells, excessEnergy, excessDirection;
     TextureName smoothSky;
     TextureName wideLevel2, wideLevel3, wideCosine;

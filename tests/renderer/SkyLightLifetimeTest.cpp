@@ -18,8 +18,9 @@ namespace {
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
 
-// The precompute's twelve scratch targets (the atlas, two for each light list, the bright cells,
-// their light and the smooth sky, three partial atlases) are the only textures it makes; each run
+// The precompute's fourteen scratch targets (the atlas, three for the coarse and the near light
+// list, the bright cells, the fine list's two for their light
+// and the smooth sky, three partial atlases) are the only textures it makes; each run
 // deletes its own.
 TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
 {
@@ -31,7 +32,7 @@ TEST_F(SkyLightTest, NoCaptureTextureOutlivesARun)
     }
 
     const std::vector<GLuint> &generated = NameRecorder<&glad_glGenTextures>::names();
-    EXPECT_EQ(generated.size(), 3u * 12);
+    EXPECT_EQ(generated.size(), 3u * 14);
     for (GLuint name : generated) {
         EXPECT_FALSE(glIsTexture(name));
     }
