@@ -18,9 +18,6 @@
 // Needs the OpenGL context current for its whole life.
 class FxaaPass {
 public:
-    // One step of an 8-bit output: the dither's amplitude.
-    static constexpr float kOutputStep = 1.0f / 255.0f;
-
     FxaaPass() = default;
     FxaaPass(const FxaaPass &) = delete;
     FxaaPass &operator=(const FxaaPass &) = delete;

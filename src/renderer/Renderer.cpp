@@ -105,7 +105,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     glUseProgram(tonemapShader.program);
     assignTextureUnits(tonemapShader, tonemapInputs());
     tonemapShader.setFloat("exposure", kExposure);
-    tonemapShader.setFloat("ditherStep", FxaaPass::kOutputStep);
+    tonemapShader.setFloat("ditherStep", kOutputStep);
     glUseProgram(0);
 
     dirLight.color = glm::vec3(1.0f, 1.0f, 1.0f);

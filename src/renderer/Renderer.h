@@ -38,6 +38,8 @@ public:
     // Scales the HDR target's radiance before the tone map; the environments are authored for it
     // (docs/scene-data.md).
     static constexpr float kExposure = 1.0f;
+    // One step of the 8-bit output: the tone map's dither amplitude.
+    static constexpr float kOutputStep = 1.0f / 255.0f;
 
     Renderer();
     ~Renderer();
