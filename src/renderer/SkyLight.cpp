@@ -215,7 +215,6 @@ void SkyLight::beginCapture()
     glActiveTexture(GL_TEXTURE0);
 
     projection = captureProjection();
-    views = captureViews();
 }
 
 SamplerName SkyLight::createCaptureSampler()

@@ -183,5 +183,4 @@ private:
     TextureName smoothSky;
     TextureName wideLevel2, wideLevel3, wideCosine;
     Matrix projection{};
-    std::array<Matrix, 6> views{};
 };
