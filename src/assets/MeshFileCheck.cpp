@@ -4,6 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cctype>
@@ -91,6 +95,15 @@ bool plyBodyMinimum(const QByteArray &head, std::uint64_t *minimum, qint64 *head
     return true;
 }
 
+// Where a text file's content starts: past a byte-order mark and white space.
+std::size_t firstSignificantByte(const char *bytes, std::size_t size)
+{
+    std::size_t first = size >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+    while (first < size && std::isspace(static_cast<unsigned char>(bytes[first])))
+        ++first;
+    return first;
+}
+
 // Nesting of any real model: scene graphs are tens of levels deep. The import's parsers of nested
 // formats (Collada and X3D in XML, FBX in text and binary, DirectX .x) recurse once per level and
 // overflowed the stack some 10,000 levels down, a 130 KB file.
@@ -102,9 +115,7 @@ constexpr int kMaxModelNesting = 1024;
 // by the pages it touches, never copied (a model can be a gigabyte).
 bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
 {
-    std::size_t first = size >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0 ? 3 : 0; // a byte-order mark
-    while (first < size && std::isspace(static_cast<unsigned char>(bytes[first])))
-        ++first;
+    const std::size_t first = firstSignificantByte(bytes, size);
     if (first < size && bytes[first] == '<')
         return file.seek(0) && xmlNestsWithin(&file, kMaxModelNesting);
     static const char fbx[] = "Kaydara FBX Binary  "; // with its terminating zero byte
@@ -156,6 +167,120 @@ bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
     return true;
 }
 
+// Nodes a glTF scene may expand into beyond the file's own: the import makes a copy of a node for
+// every parent it is listed under, so nodes listed twice per level double per level (an 810-byte
+// file of 20 levels took 1.4 GB, 23 levels 9.9 GB). A tree, as the format asks for, never expands.
+constexpr std::uint64_t kMaxSharedNodeCopies = 65536;
+
+// A glTF file's JSON: the whole of a text file that starts with '{', the first chunk of a binary
+// file (both versions keep its length at byte 12 and its text from byte 20). Empty otherwise.
+QByteArray gltfJson(const char *bytes, std::size_t size)
+{
+    if (const std::size_t first = firstSignificantByte(bytes, size); first < size && bytes[first] == '{')
+        return QByteArray::fromRawData(bytes, int(std::min<std::size_t>(size, INT32_MAX)));
+    if (size < 20 || std::memcmp(bytes, "glTF", 4) != 0)
+        return {};
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes + 12, 4);
+    return QByteArray::fromRawData(bytes + 20, int(std::min<std::size_t>(length, size - 20)));
+}
+
+// The problem of a glTF node graph: deeper than the nesting limit, or shared nodes expanding into
+// more copies than the file has nodes and kMaxSharedNodeCopies. Both versions: nodes and children
+// by index (2.0) or by name (1.0). Anything else the import judges (a cycle, a missing node).
+std::string gltfNodeProblem(const QJsonObject &document)
+{
+    const QJsonValue nodesValue = document.value("nodes");
+    std::vector<QJsonValue> nodes;
+    QHash<QString, int> byName;
+    if (nodesValue.isArray()) {
+        for (const QJsonValue &node : nodesValue.toArray())
+            nodes.push_back(node);
+    } else {
+        const QJsonObject named = nodesValue.toObject();
+        for (auto it = named.begin(); it != named.end(); ++it) {
+            byName.insert(it.key(), int(nodes.size()));
+            nodes.push_back(it.value());
+        }
+    }
+    const auto indexOf = [&](const QJsonValue &ref) {
+        const int i = ref.isString() ? byName.value(ref.toString(), -1) : ref.isDouble() ? ref.toInt(-1) : -1;
+        return i >= 0 && std::size_t(i) < nodes.size() ? i : -1;
+    };
+    std::vector<std::vector<int>> children(nodes.size());
+    std::vector<bool> isChild(nodes.size(), false);
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        for (const QJsonValue &ref : nodes[n].toObject().value("children").toArray())
+            if (const int child = indexOf(ref); child >= 0) {
+                children[n].push_back(child);
+                isChild[std::size_t(child)] = true;
+            }
+
+    // Each node's height and the copies its subtree expands into, children first, without recursion.
+    enum : std::uint8_t { kNew, kOpen, kDone };
+    std::vector<std::uint8_t> state(nodes.size(), kNew);
+    std::vector<std::uint64_t> height(nodes.size(), 1), copies(nodes.size(), 1);
+    std::vector<std::pair<int, std::size_t>> stack; // node, next child
+    for (std::size_t root = 0; root < nodes.size(); ++root) {
+        if (state[root] != kNew)
+            continue;
+        stack.push_back({int(root), 0});
+        state[root] = kOpen;
+        while (!stack.empty()) {
+            auto &[node, next] = stack.back();
+            if (next < children[std::size_t(node)].size()) {
+                const int child = children[std::size_t(node)][next++];
+                if (state[std::size_t(child)] == kOpen)
+                    return {}; // a cycle: the import refuses it
+                if (state[std::size_t(child)] == kNew) {
+                    state[std::size_t(child)] = kOpen;
+                    stack.push_back({child, 0});
+                }
+                continue;
+            }
+            for (const int child : children[std::size_t(node)]) {
+                height[std::size_t(node)] = std::max(height[std::size_t(node)], height[std::size_t(child)] + 1);
+                copies[std::size_t(node)] = saturatingAdd(copies[std::size_t(node)], copies[std::size_t(child)]);
+            }
+            state[std::size_t(node)] = kDone;
+            stack.pop_back();
+        }
+    }
+
+    // The import builds one scene, from its list of root nodes (the parentless ones without a list).
+    std::vector<std::vector<int>> scenes;
+    const QJsonValue scenesValue = document.value("scenes");
+    std::vector<QJsonValue> sceneValues;
+    if (scenesValue.isArray()) {
+        for (const QJsonValue &scene : scenesValue.toArray())
+            sceneValues.push_back(scene);
+    } else {
+        for (const QJsonValue &scene : scenesValue.toObject())
+            sceneValues.push_back(scene);
+    }
+    for (const QJsonValue &scene : sceneValues) {
+        scenes.emplace_back();
+        for (const QJsonValue &ref : scene.toObject().value("nodes").toArray())
+            if (const int root = indexOf(ref); root >= 0)
+                scenes.back().push_back(root);
+    }
+    scenes.emplace_back();
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        if (!isChild[n])
+            scenes.back().push_back(int(n));
+    for (const std::vector<int> &roots : scenes) {
+        std::uint64_t total = 0;
+        for (const int root : roots) {
+            if (height[std::size_t(root)] > std::uint64_t(kMaxModelNesting))
+                return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels";
+            total = saturatingAdd(total, copies[std::size_t(root)]);
+        }
+        if (total > std::max<std::uint64_t>(nodes.size(), kMaxSharedNodeCopies))
+            return "the model's shared nodes expand into more than " + std::to_string(kMaxSharedNodeCopies) + " copies";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string meshFileProblem(const char *path)
@@ -174,6 +299,9 @@ std::string meshFileProblem(const char *path)
         const auto *bytes = info.size() > 0 ? reinterpret_cast<const char *>(file.map(0, info.size())) : nullptr;
         if (bytes && !nestsWithinLimit(file, bytes, std::size_t(info.size())))
             return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels: " + std::string(path);
+        if (const QByteArray json = bytes ? gltfJson(bytes, std::size_t(info.size())) : QByteArray(); !json.isEmpty())
+            if (const std::string problem = gltfNodeProblem(QJsonDocument::fromJson(json).object()); !problem.empty())
+                return problem + ": " + std::string(path);
         return {};
     }
     // The last value of an ASCII body may end the file without its separator.

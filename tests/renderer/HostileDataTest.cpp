@@ -139,6 +139,57 @@ std::string nestedBinaryFbx(int depth)
     return file + std::string(std::size_t(depth + 1) * 13 + 160, '\0');
 }
 
+// A glTF 2.0 triangle under a chain of `depth` nodes, each listing the next `listed` times (more
+// than once: a node of several parents, which the import copies per parent). With `binary` the
+// JSON and the triangle's bytes go into a .glb container.
+std::string gltfNodeChain(int depth, int listed, bool binary)
+{
+    std::string nodes;
+    for (int i = 0; i + 1 < depth; ++i) {
+        std::string children;
+        for (int k = 0; k < listed; ++k)
+            children += (k ? "," : "") + std::to_string(i + 1);
+        nodes += "{\"children\":[" + children + "]},";
+    }
+    const std::string buffer = binary ? "{\"byteLength\":36}"
+                                      : "{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64,"
+                                        "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA\"}";
+    std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes
+        + "{\"mesh\":0}],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],\"buffers\":[" + buffer
+        + "],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],\"accessors\":[{\"bufferView\":0,"
+          "\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]}]}";
+    if (!binary)
+        return json;
+    json.append((4 - json.size() % 4) % 4, ' ');
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::string file;
+    const auto word = [&](std::uint32_t v) { file.append(reinterpret_cast<const char *>(&v), 4); };
+    word(0x46546C67); // "glTF"
+    word(2);
+    word(std::uint32_t(12 + 8 + json.size() + 8 + sizeof triangle));
+    word(std::uint32_t(json.size()));
+    word(0x4E4F534A); // "JSON"
+    file += json;
+    word(sizeof triangle);
+    word(0x004E4942); // "BIN"
+    return file.append(reinterpret_cast<const char *>(triangle), sizeof triangle);
+}
+
+// The same in glTF 1.0, which names its nodes.
+std::string gltf1NodeChain(int depth)
+{
+    std::string nodes;
+    for (int i = 0; i + 1 < depth; ++i)
+        nodes += "\"n" + std::to_string(i) + "\":{\"children\":[\"n" + std::to_string(i + 1) + "\"]},";
+    return "{\"asset\":{\"version\":\"1.0\"},\"scene\":\"s\",\"scenes\":{\"s\":{\"nodes\":[\"n0\"]}},\"nodes\":{"
+        + nodes + "\"n" + std::to_string(depth - 1)
+        + "\":{\"meshes\":[\"m\"]}},\"meshes\":{\"m\":{\"primitives\":[{\"attributes\":{\"POSITION\":\"a\"},"
+          "\"mode\":4}]}},\"accessors\":{\"a\":{\"bufferView\":\"v\",\"byteOffset\":0,\"componentType\":5126,"
+          "\"count\":3,\"type\":\"VEC3\"}},\"bufferViews\":{\"v\":{\"buffer\":\"b\",\"byteOffset\":0,"
+          "\"byteLength\":36}},\"buffers\":{\"b\":{\"byteLength\":36,\"uri\":\"data:application/octet-stream;"
+          "base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA\"}}}";
+}
+
 Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
 
 std::vector<std::string> deepModelFailure(const std::string &name)
@@ -221,6 +272,20 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
          {sphere("meshes/deep.x", "materials/sphere_constant.material"),
           deepModel("deep.x", nestedModel("xof 0303txt 0032\n", "Frame a {\n", "}\n", "", 100000))},
          deepModelFailure("deep.x")},
+        // glTF nests by node indices, not by its JSON: 100,000 nodes in a chain overflowed the stack.
+        {"MeshInGlbNodeChainTooDeep",
+         {sphere("meshes/deep.glb", "materials/sphere_constant.material"),
+          deepModel("deep.glb", gltfNodeChain(100000, 1, true))},
+         deepModelFailure("deep.glb")},
+        {"MeshInGltf1NodeChainTooDeep",
+         {sphere("meshes/deep.gltf", "materials/sphere_constant.material"),
+          deepModel("deep.gltf", gltf1NodeChain(100000))},
+         deepModelFailure("deep.gltf")},
+        {"MeshInGltfSharingNodesPerLevel", // 17 levels, 131,071 copies, from a file under 1 KB
+         {sphere("meshes/shared.gltf", "materials/sphere_constant.material"),
+          deepModel("shared.gltf", gltfNodeChain(17, 2, false))},
+         {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.gltf \n",
+          "Failed to open mesh file:  data/meshes/shared.gltf"}},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
