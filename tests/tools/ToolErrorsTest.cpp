@@ -4,6 +4,7 @@
 
 #include "texcontainer/Writer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -160,6 +161,43 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].rfind(std::string(c.tool) + ": " + expand(c.message), 0), 0u) << lines[0];
         EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(ToolErrors, ArgumentsThatAreNotUtf8AreRefused)
+{
+    // Qt reads arguments as UTF-8: byte 0xff became U+FFFD, and the tools wrote their output under
+    // that other name and said "wrote" it, or reported a file that is there as missing.
+    const std::string bad = "\xff";
+    const std::string in = path("flat.ktx").toStdString(), out = path("maps").toStdString();
+    const struct {
+        const char *tool;
+        std::vector<std::string> args;
+        int position; // of the argument that is not UTF-8
+    } cases[] = {
+        {"vantorel-render", {"--size", "16x16", "--out", out + "/a" + bad + ".png"}, 4},
+        {"vantorel-render", {"--environment", in + bad, "--out", out + "/a.png"}, 2},
+        {"vantorel-render", {"--camera", "0,4,20,0," + bad, "--out", out + "/a.png"}, 2},
+        {"vantorel-envmap", {in, "--out", out + "/a" + bad + ".ktx"}, 3},
+        {"vantorel-bake", {in, "--out-dir", out + "/d" + bad}, 3},
+        {"vantorel-bench", {"--environment", in + bad}, 2},
+        {"vantorel-texinfo", {in, in + bad}, 2},
+        {"vantorel-scenegen", {out + "/s" + bad}, 1},
+    };
+    QDir().mkpath(path("maps"));
+    for (const auto &c : cases) {
+        const std::string argument = c.args[std::size_t(c.position - 1)];
+        SCOPED_TRACE(std::string(c.tool) + " argument " + std::to_string(c.position));
+        const ToolRun run = vantorel::test::runToolWithBytes(c.tool, c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        const std::vector<std::string> lines = run.ownErrors(c.tool);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        const std::string shown = QString::fromUtf8(argument.data(), int(argument.size())).toStdString();
+        EXPECT_EQ(lines[0],
+                  std::string(c.tool) + ": argument " + std::to_string(c.position) + " (" + shown
+                      + ") is not valid UTF-8 (see --help)");
+        EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
+        EXPECT_TRUE(QDir(path("maps")).isEmpty()) << QDir(path("maps")).entryList().join(' ').toStdString();
     }
 }
 

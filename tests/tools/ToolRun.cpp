@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -27,10 +28,12 @@ std::string ToolRun::value(const std::string &name) const
     return {};
 }
 
-ToolRun runTool(const QString &tool, const QStringList &arguments)
+namespace {
+
+ToolRun runProgram(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + "/" + tool, arguments);
+    process.start(program, arguments);
     ToolRun run;
     const bool finished = process.waitForStarted() && process.waitForFinished(120000);
     if (!finished) {
@@ -42,6 +45,28 @@ ToolRun runTool(const QString &tool, const QStringList &arguments)
     if (finished && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
     return run;
+}
+
+QString toolPath(const QString &tool) { return QCoreApplication::applicationDirPath() + "/" + tool; }
+
+} // namespace
+
+ToolRun runTool(const QString &tool, const QStringList &arguments) { return runProgram(toolPath(tool), arguments); }
+
+ToolRun runToolWithBytes(const QString &tool, const std::vector<std::string> &arguments)
+{
+    // Through the shell, each byte an octal escape of printf's %b, so no byte passes as text.
+    QString script = "exec \"$0\"";
+    for (const std::string &argument : arguments) {
+        script += " \"$(printf '%b' '";
+        for (const unsigned char byte : argument) {
+            char escape[6];
+            std::snprintf(escape, sizeof escape, "\\0%03o", byte);
+            script += escape;
+        }
+        script += "')\"";
+    }
+    return runProgram("/bin/sh", {"-c", script, toolPath(tool)});
 }
 
 } // namespace vantorel::test

@@ -22,5 +22,7 @@ struct ToolRun {
 
 // Runs build/bin/<tool> with the arguments and waits for it (two minutes at most).
 ToolRun runTool(const QString &tool, const QStringList &arguments);
+// The same with arguments given as bytes, which need not be UTF-8 text as QProcess's are.
+ToolRun runToolWithBytes(const QString &tool, const std::vector<std::string> &arguments);
 
 } // namespace vantorel::test

@@ -25,6 +25,11 @@ std::optional<int> ToolCommandLine::parse(int argc, char *argv[], const Position
         args[0] = name.data();
     int coreArgc = argc;
     QCoreApplication core(coreArgc, args.data());
+    // Qt decodes the arguments as UTF-8 text: bytes that are not become U+FFFD, so a file name with
+    // them would name another file, and an output would be written under that name.
+    for (int i = 1; i < argc; ++i)
+        if (const QString text = QString::fromLocal8Bit(argv[i]); text.toLocal8Bit() != QByteArray(argv[i]))
+            return usage(QString("argument %1 (%2) is not valid UTF-8").arg(QString::number(i), text));
     if (!parser.parse(core.arguments())) {
         QString error = parser.errorText();
         if (error.endsWith('.'))
