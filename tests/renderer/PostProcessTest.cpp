@@ -3,14 +3,18 @@
 #include "SceneFixture.h"
 
 #include "gpu/TextureReadback.h"
+#include "renderer/SceneLayout.h"
 
 #include <QImage>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -43,12 +47,95 @@ const View kViews[] = {
     {"grid's edge", {30, 12, 12}, -35, 0},
 };
 
+// View distance of a window depth of the scene's projection (depth range 0 to 1); the sky (1) is
+// infinitely far.
+double viewDistance(float depth)
+{
+    if (depth >= 1.0f)
+        return std::numeric_limits<double>::infinity();
+    const double n = SceneLayout::kNearPlane, f = SceneLayout::kFarPlane;
+    return 2.0 * n * f / (f + n - (2.0 * depth - 1.0) * (f - n));
+}
+
+// Two of a pixel's sub-samples lie on different surfaces when their view distances, sorted, leave
+// a gap of more than this share of the nearer. On one surface, sub-samples a quarter pixel apart
+// differ by a quarter of the pixel's angle (1.8e-3 rad at 320 x 180, 4.5e-4 at 1280 x 720) times
+// the tangent of the viewing angle: up to 3% along the spheres' rims at 320 x 180, where the gaps of
+// 2 to 5% lie with nothing behind them. Overlapping objects are farther apart, but for the pistol's
+// ribs seen side-on (2 to 5%, counted as shading; docs/post-processing.md has the split at 0.5% too).
+constexpr double kDepthGap = 0.05;
+
+// What a pixel's 4 x 4 sub-samples in the supersampled reference hold: an outline when they hold
+// sky and geometry, or two surfaces at different depths; the rest of an edge pixel's error is
+// shading. For an outline, the share of the sub-samples on the far side of the largest gap and
+// the mean view distance of either side.
+struct Coverage {
+    bool outline = false;
+    int skySamples = 0;
+    double farShare = 0.0;
+    double nearDistance = 0.0;
+    double farDistance = 0.0;
+};
+
+Coverage coverageOf(const float (&depths)[16])
+{
+    double distance[16];
+    for (int i = 0; i < 16; ++i)
+        distance[i] = viewDistance(depths[i]);
+    std::sort(std::begin(distance), std::end(distance));
+    int split = 0;
+    double widest = 0.0;
+    for (int i = 1; i < 16; ++i) {
+        // The sky against geometry is an infinite gap; sky against sky none.
+        const double gap = distance[i] == distance[i - 1] ? 0.0 : (distance[i] - distance[i - 1]) / distance[i - 1];
+        if (gap > widest) {
+            widest = gap;
+            split = i;
+        }
+    }
+    Coverage c;
+    c.outline = widest > kDepthGap;
+    c.skySamples = int(std::count(std::begin(depths), std::end(depths), 1.0f));
+    if (!c.outline)
+        return c;
+    double nearSum = 0.0, farSum = 0.0;
+    for (int i = 0; i < 16; ++i)
+        (i < split ? nearSum : farSum) += distance[i];
+    c.farShare = (16 - split) / 16.0;
+    c.nearDistance = nearSum / split;
+    c.farDistance = farSum / (16 - split);
+    return c;
+}
+
+// Mean absolute error on a class of edge pixels, 0..255: without anti-aliasing, with it, and
+// (outlines only) for the best a filter of the frame's own pixels could do there: each side of the
+// outline given the colour of the neighbour (3 x 3, the pixel itself included) whose own depth is
+// nearest that side's, blended by the sub-samples' shares.
+struct ClassError {
+    int pixels = 0;
+    double none = 0.0;
+    double fxaa = 0.0;
+    double ideal = 0.0;
+
+    double drop(double after) const { return 100.0 * (1.0 - after / none); }
+};
+
 struct Quality {
     double edgeErrorNone = 0.0; // mean absolute error on edge pixels, 0..255
     double edgeErrorFxaa = 0.0;
     double psnrNone = 0.0; // away from edges
     double psnrFxaa = 0.0;
     int edgePixels = 0;
+    ClassError outline;
+    ClassError shading;
+    // Pixels whose own depth (sky or geometry) is not among their reference's sub-samples: the
+    // tiles' depths put in the wrong place.
+    int misplaced = 0;
+};
+
+struct Reference {
+    std::vector<double> color; // box-filtered, 0..255, image rows from the top
+    std::vector<Coverage> coverage;
 };
 
 template <int Width, int Height>
@@ -71,29 +158,44 @@ protected:
 
     // The same view at 4 x the width and height without anti-aliasing, box-filtered down: drawn
     // as 16 tiles at this size, each through a projection that magnifies its quarter-by-quarter.
-    std::vector<double> reference()
+    // With what each pixel's sub-samples hold, from the tiles' depths.
+    Reference reference()
     {
         Camera &camera = Base::scene->camera;
         const glm::mat4 projection = camera.projection;
-        std::vector<double> sum(static_cast<std::size_t>(Width * Height * 3), 0.0);
+        Reference ref;
+        ref.color.assign(static_cast<std::size_t>(Width * Height * 3), 0.0);
+        ref.coverage.resize(static_cast<std::size_t>(Width * Height));
         for (int ty = 0; ty < 4; ++ty)
             for (int tx = 0; tx < 4; ++tx) {
                 const float cx = -1.0f + (2.0f * tx + 1.0f) / 4.0f, cy = -1.0f + (2.0f * ty + 1.0f) / 4.0f;
                 camera.projection = glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(4, 4, 1)), glm::vec3(-cx, -cy, 0))
                                   * projection;
                 const QImage tile = frame(Mode::None);
+                // Depth rows run from the bottom.
+                const std::vector<float> depth =
+                    readTextureFloats(Base::scene->renderer.gBuffer.depth, texcontainer::FORMAT_D32_SFLOAT_PACK32);
                 for (int y = 0; y < Height; ++y) {
                     // Image rows run from the top; tile row ty = 0 is the bottom quarter.
                     const int row = (3 - ty) * Height / 4 + y / 4;
                     const uchar *line = tile.constScanLine(y);
                     for (int x = 0; x < Width; ++x)
                         for (int c = 0; c < 3; ++c)
-                            sum[(std::size_t(row) * Width + std::size_t(tx * Width / 4 + x / 4)) * 3 + std::size_t(c)] +=
-                                line[x * 3 + c] / 16.0;
+                            ref.color[(std::size_t(row) * Width + std::size_t(tx * Width / 4 + x / 4)) * 3
+                                      + std::size_t(c)] += line[x * 3 + c] / 16.0;
                 }
+                for (int by = 0; by < Height / 4; ++by)
+                    for (int bx = 0; bx < Width / 4; ++bx) {
+                        float subSamples[16];
+                        for (int i = 0; i < 16; ++i)
+                            subSamples[i] =
+                                depth[std::size_t(Height - 1 - (4 * by + i / 4)) * Width + std::size_t(4 * bx + i % 4)];
+                        ref.coverage[std::size_t((3 - ty) * Height / 4 + by) * Width
+                                     + std::size_t(tx * Width / 4 + bx)] = coverageOf(subSamples);
+                    }
             }
         camera.projection = projection;
-        return sum;
+        return ref;
     }
 
     // Edge pixels: where the frame without anti-aliasing is more than 8 of 255 off the reference
@@ -102,10 +204,49 @@ protected:
     Quality measure(const View &view)
     {
         Base::scene->setPose(view.position, view.yaw, view.pitch);
-        const std::vector<double> ref = reference();
-        const QImage none = frame(Mode::None), fxaa = frame(Mode::Fxaa);
+        const Reference ref = reference();
+        const QImage none = frame(Mode::None);
+        const std::vector<float> depth =
+            readTextureFloats(Base::scene->renderer.gBuffer.depth, texcontainer::FORMAT_D32_SFLOAT_PACK32);
+        const QImage fxaa = frame(Mode::Fxaa);
         const auto at = [](const QImage &image, int x, int y, int c) { return double(image.constScanLine(y)[x * 3 + c]); };
-        const auto refAt = [&ref](int x, int y, int c) { return ref[(std::size_t(y) * Width + std::size_t(x)) * 3 + std::size_t(c)]; };
+        const auto refAt = [&ref](int x, int y, int c) {
+            return ref.color[(std::size_t(y) * Width + std::size_t(x)) * 3 + std::size_t(c)];
+        };
+        // The frame's own view distance at a pixel, image rows from the top.
+        const auto distanceAt = [&depth](int x, int y) {
+            return viewDistance(depth[std::size_t(Height - 1 - y) * Width + std::size_t(x)]);
+        };
+        // The best a filter of the frame's own pixels could do on an outline: each side given the
+        // colour of the neighbour (3 x 3, the pixel itself included) whose own depth is nearest
+        // that side's, blended by the sub-samples' shares.
+        const auto coverageBlend = [&](int x, int y, const Coverage &cover) {
+            const auto apart = [](double a, double b) {
+                return a == b ? 0.0 : std::isinf(a) || std::isinf(b) ? 1e9 : std::abs(std::log(a / b));
+            };
+            int nearX = x, nearY = y, farX = x, farY = y;
+            double nearBest = 2e9, farBest = 2e9;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, Width - 1), ny = std::clamp(y + dy, 0, Height - 1);
+                    const double d = distanceAt(nx, ny);
+                    if (apart(d, cover.nearDistance) < nearBest) {
+                        nearBest = apart(d, cover.nearDistance);
+                        nearX = nx;
+                        nearY = ny;
+                    }
+                    if (apart(d, cover.farDistance) < farBest) {
+                        farBest = apart(d, cover.farDistance);
+                        farX = nx;
+                        farY = ny;
+                    }
+                }
+            std::array<double, 3> blend;
+            for (int c = 0; c < 3; ++c)
+                blend[std::size_t(c)] =
+                    (1.0 - cover.farShare) * at(none, nearX, nearY, c) + cover.farShare * at(none, farX, farY, c);
+            return blend;
+        };
         std::vector<char> edge(static_cast<std::size_t>(Width * Height), 0);
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x)
@@ -122,11 +263,21 @@ protected:
                     for (int dx = -1; dx <= 1; ++dx)
                         nearEdge = nearEdge || edge[std::size_t(std::clamp(y + dy, 0, Height - 1) * Width + std::clamp(x + dx, 0, Width - 1))];
                 const bool onEdge = edge[std::size_t(y * Width + x)];
+                const Coverage &cover = ref.coverage[std::size_t(y * Width + x)];
+                const double own = distanceAt(x, y);
+                q.misplaced += std::isinf(own) ? cover.skySamples == 0 : cover.skySamples == 16;
+                const std::array<double, 3> ideal =
+                    onEdge && cover.outline ? coverageBlend(x, y, cover) : std::array<double, 3>{};
+                ClassError &cls = cover.outline ? q.outline : q.shading;
+                cls.pixels += onEdge;
                 for (int c = 0; c < 3; ++c) {
                     const double da = at(none, x, y, c) - refAt(x, y, c), db = at(fxaa, x, y, c) - refAt(x, y, c);
                     if (onEdge) {
                         q.edgeErrorNone += std::abs(da) / 3.0;
                         q.edgeErrorFxaa += std::abs(db) / 3.0;
+                        cls.none += std::abs(da) / 3.0;
+                        cls.fxaa += std::abs(db) / 3.0;
+                        cls.ideal += std::abs(ideal[std::size_t(c)] - refAt(x, y, c)) / 3.0;
                     } else if (!nearEdge) {
                         flatErrorNone += da * da / 3.0;
                         flatErrorFxaa += db * db / 3.0;
@@ -137,6 +288,11 @@ protected:
             }
         q.edgeErrorNone /= std::max(q.edgePixels, 1);
         q.edgeErrorFxaa /= std::max(q.edgePixels, 1);
+        for (ClassError *cls : {&q.outline, &q.shading}) {
+            cls->none /= std::max(cls->pixels, 1);
+            cls->fxaa /= std::max(cls->pixels, 1);
+            cls->ideal /= std::max(cls->pixels, 1);
+        }
         q.psnrNone = 10.0 * std::log10(255.0 * 255.0 * flat / flatErrorNone);
         q.psnrFxaa = 10.0 * std::log10(255.0 * 255.0 * flat / flatErrorFxaa);
         return q;
@@ -152,7 +308,21 @@ protected:
                         "%.2f -> %.2f dB\n",
                         Width, Height, view.name, q.edgePixels, q.edgeErrorNone, q.edgeErrorFxaa,
                         100.0 * (1.0 - q.edgeErrorFxaa / q.edgeErrorNone), q.psnrNone, q.psnrFxaa);
+            // Where the edge error comes from: outlines, which a filter of the final image can smooth, and
+            // shading that differs from the supersampled reference's, which it cannot. "Outlines perfect":
+            // the whole edge error's drop if every outline pixel took the reference's value and the
+            // shading pixels stayed as they are.
+            const double total = q.edgeErrorNone * q.edgePixels;
+            std::printf("  outline %d pixels, %.2f -> %.2f (%.0f%% less; a perfect coverage blend of the frame's "
+                        "pixels %.2f, %.0f%% less); shading %d pixels, %.2f -> %.2f (%.0f%% less); outlines "
+                        "perfect: %.0f%% less, perfect blend: %.0f%% less\n",
+                        q.outline.pixels, q.outline.none, q.outline.fxaa, q.outline.drop(q.outline.fxaa),
+                        q.outline.ideal, q.outline.drop(q.outline.ideal), q.shading.pixels, q.shading.none,
+                        q.shading.fxaa, q.shading.drop(q.shading.fxaa),
+                        100.0 * q.outline.none * q.outline.pixels / total,
+                        100.0 * (q.outline.none - q.outline.ideal) * q.outline.pixels / total);
             ASSERT_GT(q.edgePixels, Width * Height / 200) << view.name;
+            EXPECT_LT(q.misplaced, Width * Height / 1000) << view.name << ": the sub-samples' depths";
             EXPECT_LE(q.edgeErrorFxaa, (1.0 - minimumDrop) * q.edgeErrorNone) << view.name;
             EXPECT_GE(q.psnrFxaa, q.psnrNone - maximumLoss) << view.name;
         }
@@ -185,13 +355,71 @@ class PostProcess : public PostProcessFixture<320, 180> {};
 class PostProcess720 : public PostProcessFixture<1280, 720> { };
 class PostProcess1080 : public PostProcessFixture<1920, 1080> { };
 
+// The split of edge pixels into outlines and shading on sub-sample depths drawn here: a disc at 1
+// unit over the sky; over a flat surface 8% behind it; over a surface that recedes from 2 to 100
+// units across the image, seen 85 degrees from its normal (neighbouring sub-samples 2% apart, as
+// along a sphere's rim at 320 x 180). The pixels the disc's edge crosses are outlines with the
+// disc's share, no others.
+TEST(EdgeClasses, ADiscsOutlineIsAnOutlineAndASmoothSurfaceIsNot)
+{
+    constexpr int kSize = 48;
+    const double n = SceneLayout::kNearPlane, f = SceneLayout::kFarPlane;
+    // The inverse of viewDistance.
+    const auto windowDepth = [n, f](double distance) {
+        return float(0.5 * ((f + n) / (f - n) - 2.0 * n * f / (distance * (f - n))) + 0.5);
+    };
+    // The distance grows by the tangent of the viewing angle times the angle between sub-samples,
+    // 1.8e-3 rad as at 320 x 180.
+    const auto receding = [](double x) {
+        return 2.0 * std::exp(1.8e-3 * 4.0 * std::tan(85.0 * 3.14159265 / 180.0) * x);
+    };
+    struct Ground {
+        const char *name;
+        std::function<double(double)> distance; // of x, in pixels
+    };
+    const Ground grounds[] = {
+        {"over the sky", [](double) { return std::numeric_limits<double>::infinity(); }},
+        {"over a flat surface", [](double) { return 1.08; }},
+        {"over a receding surface", receding},
+    };
+    const auto inDisc = [](double x, double y) { return std::hypot(x - 23.3, y - 24.6) < 15.0; };
+    for (const Ground &ground : grounds) {
+        const bool sky = std::isinf(ground.distance(0.0));
+        int outlines = 0;
+        for (int py = 0; py < kSize; ++py)
+            for (int px = 0; px < kSize; ++px) {
+                float depths[16];
+                int covered = 0;
+                for (int i = 0; i < 16; ++i) {
+                    const double x = px + (i % 4 + 0.5) / 4.0, y = py + (i / 4 + 0.5) / 4.0;
+                    covered += inDisc(x, y);
+                    depths[i] = inDisc(x, y) ? windowDepth(1.0) : sky ? 1.0f : windowDepth(ground.distance(x));
+                }
+                const Coverage c = coverageOf(depths);
+                const bool crossed = covered > 0 && covered < 16;
+                outlines += crossed;
+                EXPECT_EQ(c.outline, crossed) << ground.name << ", pixel " << px << ", " << py;
+                if (crossed) {
+                    EXPECT_EQ(c.farShare, (16 - covered) / 16.0) << ground.name << ", pixel " << px << ", " << py;
+                    EXPECT_NEAR(c.nearDistance, 1.0, 1e-4) << ground.name;
+                    EXPECT_EQ(std::isinf(c.farDistance), sky) << ground.name;
+                }
+                EXPECT_EQ(c.skySamples, sky ? 16 - covered : 0) << ground.name;
+            }
+        // About the disc's circumference, 94 pixels.
+        EXPECT_GT(outlines, 80) << ground.name;
+    }
+}
+
 // The goal: 40% less edge error against a 4 x supersampled reference, at most 0.5 dB lost away from
 // edges. The edge error's part is not reached yet, so disabled (run with
 // --gtest_also_run_disabled_tests; docs/post-processing.md has the figures): at 320 x 180 FXAA
 // removes 13-24% of the edge error and loses 0.01-0.24 dB; at 1280 x 720 and 1920 x 1080 17-30%
-// and 0.05-0.44 dB. Much of the edge error is shading where the frame's specular anti-aliasing
-// differs from the reference's, which no filter on the final image moves. The full sizes take
-// seconds to half a minute each on llvmpipe.
+// and 0.05-0.44 dB. Each run prints the split: outlines (sky or a depth step among a pixel's
+// sub-samples) carry 62-68% of the edge error in the default view and at the grid's edge but 12-15%
+// in the pistol close-up, so there even a perfect outline would remove at most 15%; the rest is
+// shading that differs from the reference's, which no filter on the final image moves. The full
+// sizes take seconds each on llvmpipe.
 TEST_F(PostProcess, DISABLED_AntiAliasingApproachesTheSupersampledReference) { expectQuality(0.4, 0.5); }
 
 TEST_F(PostProcess720, DISABLED_AntiAliasingApproachesTheSupersampledReference)
