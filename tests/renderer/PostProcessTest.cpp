@@ -128,6 +128,7 @@ struct Quality {
     int edgePixels = 0;
     ClassError outline;
     ClassError shading;
+    ClassError skyShading; // the part of the shading whose sub-samples all see the sky box
     // Pixels whose own depth (sky or geometry) is not among their reference's sub-samples: the
     // tiles' depths put in the wrong place.
     int misplaced = 0;
@@ -270,6 +271,8 @@ protected:
                     onEdge && cover.outline ? coverageBlend(x, y, cover) : std::array<double, 3>{};
                 ClassError &cls = cover.outline ? q.outline : q.shading;
                 cls.pixels += onEdge;
+                const bool skyOnly = cover.skySamples == 16;
+                q.skyShading.pixels += onEdge && skyOnly;
                 for (int c = 0; c < 3; ++c) {
                     const double da = at(none, x, y, c) - refAt(x, y, c), db = at(fxaa, x, y, c) - refAt(x, y, c);
                     if (onEdge) {
@@ -278,6 +281,10 @@ protected:
                         cls.none += std::abs(da) / 3.0;
                         cls.fxaa += std::abs(db) / 3.0;
                         cls.ideal += std::abs(ideal[std::size_t(c)] - refAt(x, y, c)) / 3.0;
+                        if (skyOnly) {
+                            q.skyShading.none += std::abs(da) / 3.0;
+                            q.skyShading.fxaa += std::abs(db) / 3.0;
+                        }
                     } else if (!nearEdge) {
                         flatErrorNone += da * da / 3.0;
                         flatErrorFxaa += db * db / 3.0;
@@ -288,7 +295,7 @@ protected:
             }
         q.edgeErrorNone /= std::max(q.edgePixels, 1);
         q.edgeErrorFxaa /= std::max(q.edgePixels, 1);
-        for (ClassError *cls : {&q.outline, &q.shading}) {
+        for (ClassError *cls : {&q.outline, &q.shading, &q.skyShading}) {
             cls->none /= std::max(cls->pixels, 1);
             cls->fxaa /= std::max(cls->pixels, 1);
             cls->ideal /= std::max(cls->pixels, 1);
@@ -314,12 +321,12 @@ protected:
             // shading pixels stayed as they are.
             const double total = q.edgeErrorNone * q.edgePixels;
             std::printf("  outline %d pixels, %.2f -> %.2f (%.0f%% less; a perfect coverage blend of the frame's "
-                        "pixels %.2f, %.0f%% less); shading %d pixels, %.2f -> %.2f (%.0f%% less); outlines "
-                        "perfect: %.0f%% less, perfect blend: %.0f%% less\n",
+                        "pixels %.2f, %.0f%% less); shading %d pixels, %.2f -> %.2f (%.0f%% less), of them sky only %d, "
+                        "%.2f -> %.2f; outlines perfect: %.0f%% less, perfect blend: %.0f%% less\n",
                         q.outline.pixels, q.outline.none, q.outline.fxaa, q.outline.drop(q.outline.fxaa),
                         q.outline.ideal, q.outline.drop(q.outline.ideal), q.shading.pixels, q.shading.none,
-                        q.shading.fxaa, q.shading.drop(q.shading.fxaa),
-                        100.0 * q.outline.none * q.outline.pixels / total,
+                        q.shading.fxaa, q.shading.drop(q.shading.fxaa), q.skyShading.pixels, q.skyShading.none,
+                        q.skyShading.fxaa, 100.0 * q.outline.none * q.outline.pixels / total,
                         100.0 * (q.outline.none - q.outline.ideal) * q.outline.pixels / total);
             ASSERT_GT(q.edgePixels, Width * Height / 200) << view.name;
             EXPECT_LT(q.misplaced, Width * Height / 1000) << view.name << ": the sub-samples' depths";
