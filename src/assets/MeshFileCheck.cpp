@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
@@ -167,10 +168,70 @@ bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
     return true;
 }
 
-// Nodes a glTF scene may expand into beyond the file's own: the import makes a copy of a node for
-// every parent it is listed under, so nodes listed twice per level double per level (an 810-byte
-// file of 20 levels took 1.4 GB, 23 levels 9.9 GB). A tree, as the format asks for, never expands.
+// Copies of nodes a scene may expand into beyond what its file spells out: the import makes a copy
+// of a node for every parent that lists it, so nodes listed twice per level double per level (an
+// 810-byte glTF file of 20 levels took 1.4 GB, 23 levels 9.9 GB; Collada's instance_node the
+// same). A tree, or instancing spelled out in full, never expands past the file's own count.
 constexpr std::uint64_t kMaxSharedNodeCopies = 65536;
+
+// A model's node hierarchy as the import builds it: each node's children (a node listed under
+// several parents is copied under each), the roots of each scene the import may build, and how
+// many nodes and references the file spells out.
+struct NodeGraph {
+    std::vector<std::vector<int>> children;
+    std::vector<std::vector<int>> scenes;
+    std::uint64_t spelledOut = 0;
+};
+
+// What is wrong with a node graph: a node inside itself (the Collada import recursed without end),
+// a scene deeper than the nesting limit, or one expanding into more copies than the file spells
+// out and kMaxSharedNodeCopies. Empty when none is.
+std::string nodeGraphProblem(const NodeGraph &graph)
+{
+    // Each node's height and the copies its subtree expands into, children first, without recursion.
+    const std::size_t count = graph.children.size();
+    enum : std::uint8_t { kNew, kOpen, kDone };
+    std::vector<std::uint8_t> state(count, kNew);
+    std::vector<std::uint64_t> height(count, 1), copies(count, 1);
+    std::vector<std::pair<int, std::size_t>> stack; // node, next child
+    for (std::size_t root = 0; root < count; ++root) {
+        if (state[root] != kNew)
+            continue;
+        stack.push_back({int(root), 0});
+        state[root] = kOpen;
+        while (!stack.empty()) {
+            auto &[node, next] = stack.back();
+            const std::vector<int> &children = graph.children[std::size_t(node)];
+            if (next < children.size()) {
+                const int child = children[next++];
+                if (state[std::size_t(child)] == kOpen)
+                    return "the model's nodes contain themselves";
+                if (state[std::size_t(child)] == kNew) {
+                    state[std::size_t(child)] = kOpen;
+                    stack.push_back({child, 0});
+                }
+                continue;
+            }
+            for (const int child : children) {
+                height[std::size_t(node)] = std::max(height[std::size_t(node)], height[std::size_t(child)] + 1);
+                copies[std::size_t(node)] = saturatingAdd(copies[std::size_t(node)], copies[std::size_t(child)]);
+            }
+            state[std::size_t(node)] = kDone;
+            stack.pop_back();
+        }
+    }
+    for (const std::vector<int> &roots : graph.scenes) {
+        std::uint64_t total = 0;
+        for (const int root : roots) {
+            if (height[std::size_t(root)] > std::uint64_t(kMaxModelNesting))
+                return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels";
+            total = saturatingAdd(total, copies[std::size_t(root)]);
+        }
+        if (total > std::max(graph.spelledOut, kMaxSharedNodeCopies))
+            return "the model's shared nodes expand into more than " + std::to_string(kMaxSharedNodeCopies) + " copies";
+    }
+    return {};
+}
 
 // A glTF file's JSON: the whole of a text file that starts with '{', the first chunk of a binary
 // file (both versions keep its length at byte 12 and its text from byte 20). Empty otherwise.
@@ -185,100 +246,104 @@ QByteArray gltfJson(const char *bytes, std::size_t size)
     return QByteArray::fromRawData(bytes + 20, int(std::min<std::size_t>(length, size - 20)));
 }
 
-// The problem of a glTF node graph: deeper than the nesting limit, or shared nodes expanding into
-// more copies than the file has nodes and kMaxSharedNodeCopies. Both versions: nodes and children
-// by index (2.0) or by name (1.0). Anything else the import judges (a cycle, a missing node).
-std::string gltfNodeProblem(const QJsonObject &document)
+// The values of a JSON array, or of an object's members.
+std::vector<QJsonValue> jsonValues(const QJsonValue &value)
+{
+    std::vector<QJsonValue> values;
+    if (value.isArray()) {
+        for (const QJsonValue &v : value.toArray())
+            values.push_back(v);
+    } else {
+        for (const QJsonValue &v : value.toObject())
+            values.push_back(v);
+    }
+    return values;
+}
+
+// A glTF node graph. Both versions: nodes and children by index (2.0) or by name (1.0); a missing
+// node is left to the import. The import builds one scene, from its list of root nodes (the
+// parentless ones without a list).
+NodeGraph gltfNodeGraph(const QJsonObject &document)
 {
     const QJsonValue nodesValue = document.value("nodes");
-    std::vector<QJsonValue> nodes;
+    const std::vector<QJsonValue> nodes = jsonValues(nodesValue);
     QHash<QString, int> byName;
-    if (nodesValue.isArray()) {
-        for (const QJsonValue &node : nodesValue.toArray())
-            nodes.push_back(node);
-    } else {
-        const QJsonObject named = nodesValue.toObject();
-        for (auto it = named.begin(); it != named.end(); ++it) {
-            byName.insert(it.key(), int(nodes.size()));
-            nodes.push_back(it.value());
-        }
-    }
+    for (const QString &name : nodesValue.toObject().keys())
+        byName.insert(name, byName.size()); // keys() is in the order of the object's values
     const auto indexOf = [&](const QJsonValue &ref) {
         const int i = ref.isString() ? byName.value(ref.toString(), -1) : ref.isDouble() ? ref.toInt(-1) : -1;
         return i >= 0 && std::size_t(i) < nodes.size() ? i : -1;
     };
-    std::vector<std::vector<int>> children(nodes.size());
+    NodeGraph graph;
+    graph.children.resize(nodes.size());
+    graph.spelledOut = nodes.size();
     std::vector<bool> isChild(nodes.size(), false);
     for (std::size_t n = 0; n < nodes.size(); ++n)
         for (const QJsonValue &ref : nodes[n].toObject().value("children").toArray())
             if (const int child = indexOf(ref); child >= 0) {
-                children[n].push_back(child);
+                graph.children[n].push_back(child);
                 isChild[std::size_t(child)] = true;
             }
-
-    // Each node's height and the copies its subtree expands into, children first, without recursion.
-    enum : std::uint8_t { kNew, kOpen, kDone };
-    std::vector<std::uint8_t> state(nodes.size(), kNew);
-    std::vector<std::uint64_t> height(nodes.size(), 1), copies(nodes.size(), 1);
-    std::vector<std::pair<int, std::size_t>> stack; // node, next child
-    for (std::size_t root = 0; root < nodes.size(); ++root) {
-        if (state[root] != kNew)
-            continue;
-        stack.push_back({int(root), 0});
-        state[root] = kOpen;
-        while (!stack.empty()) {
-            auto &[node, next] = stack.back();
-            if (next < children[std::size_t(node)].size()) {
-                const int child = children[std::size_t(node)][next++];
-                if (state[std::size_t(child)] == kOpen)
-                    return {}; // a cycle: the import refuses it
-                if (state[std::size_t(child)] == kNew) {
-                    state[std::size_t(child)] = kOpen;
-                    stack.push_back({child, 0});
-                }
-                continue;
-            }
-            for (const int child : children[std::size_t(node)]) {
-                height[std::size_t(node)] = std::max(height[std::size_t(node)], height[std::size_t(child)] + 1);
-                copies[std::size_t(node)] = saturatingAdd(copies[std::size_t(node)], copies[std::size_t(child)]);
-            }
-            state[std::size_t(node)] = kDone;
-            stack.pop_back();
-        }
-    }
-
-    // The import builds one scene, from its list of root nodes (the parentless ones without a list).
-    std::vector<std::vector<int>> scenes;
-    const QJsonValue scenesValue = document.value("scenes");
-    std::vector<QJsonValue> sceneValues;
-    if (scenesValue.isArray()) {
-        for (const QJsonValue &scene : scenesValue.toArray())
-            sceneValues.push_back(scene);
-    } else {
-        for (const QJsonValue &scene : scenesValue.toObject())
-            sceneValues.push_back(scene);
-    }
-    for (const QJsonValue &scene : sceneValues) {
-        scenes.emplace_back();
+    for (const QJsonValue &scene : jsonValues(document.value("scenes"))) {
+        graph.scenes.emplace_back();
         for (const QJsonValue &ref : scene.toObject().value("nodes").toArray())
             if (const int root = indexOf(ref); root >= 0)
-                scenes.back().push_back(root);
+                graph.scenes.back().push_back(root);
     }
-    scenes.emplace_back();
+    graph.scenes.emplace_back();
     for (std::size_t n = 0; n < nodes.size(); ++n)
         if (!isChild[n])
-            scenes.back().push_back(int(n));
-    for (const std::vector<int> &roots : scenes) {
-        std::uint64_t total = 0;
-        for (const int root : roots) {
-            if (height[std::size_t(root)] > std::uint64_t(kMaxModelNesting))
-                return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels";
-            total = saturatingAdd(total, copies[std::size_t(root)]);
+            graph.scenes.back().push_back(int(n));
+    return graph;
+}
+
+// A Collada node graph: the nodes nested in a node, and those it names by <instance_node url="#id">
+// (the import looks them up by id, in the node library or a scene); each visual scene's top nodes
+// are a scene's roots. Empty for XML that is no Collada document.
+NodeGraph colladaNodeGraph(QIODevice *file)
+{
+    NodeGraph graph;
+    QXmlStreamReader xml(file);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("COLLADA"))
+        return graph;
+    QHash<QString, int> byId;
+    std::vector<std::pair<int, QString>> instances; // node, the id it names
+    std::vector<int> open; // the nodes the reader is inside
+    int visualScenes = 0; // open visual_scene elements
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("visual_scene")) {
+                ++visualScenes;
+                graph.scenes.emplace_back();
+            } else if (xml.name() == QLatin1String("node")) {
+                const int node = int(graph.children.size());
+                graph.children.emplace_back();
+                ++graph.spelledOut;
+                if (const QString id = xml.attributes().value("id").toString(); !id.isEmpty())
+                    byId.insert(id, node);
+                if (!open.empty())
+                    graph.children[std::size_t(open.back())].push_back(node);
+                else if (visualScenes > 0)
+                    graph.scenes.back().push_back(node);
+                open.push_back(node);
+            } else if (xml.name() == QLatin1String("instance_node") && !open.empty()) {
+                ++graph.spelledOut;
+                const QStringRef url = xml.attributes().value("url");
+                if (url.startsWith('#'))
+                    instances.push_back({open.back(), url.mid(1).toString()});
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("node") && !open.empty())
+                open.pop_back();
+            else if (xml.name() == QLatin1String("visual_scene") && visualScenes > 0)
+                --visualScenes;
         }
-        if (total > std::max<std::uint64_t>(nodes.size(), kMaxSharedNodeCopies))
-            return "the model's shared nodes expand into more than " + std::to_string(kMaxSharedNodeCopies) + " copies";
     }
-    return {};
+    for (const auto &[node, id] : instances)
+        if (const int named = byId.value(id, -1); named >= 0)
+            graph.children[std::size_t(node)].push_back(named);
+    return graph;
 }
 
 } // namespace
@@ -299,9 +364,13 @@ std::string meshFileProblem(const char *path)
         const auto *bytes = info.size() > 0 ? reinterpret_cast<const char *>(file.map(0, info.size())) : nullptr;
         if (bytes && !nestsWithinLimit(file, bytes, std::size_t(info.size())))
             return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels: " + std::string(path);
+        NodeGraph graph;
         if (const QByteArray json = bytes ? gltfJson(bytes, std::size_t(info.size())) : QByteArray(); !json.isEmpty())
-            if (const std::string problem = gltfNodeProblem(QJsonDocument::fromJson(json).object()); !problem.empty())
-                return problem + ": " + std::string(path);
+            graph = gltfNodeGraph(QJsonDocument::fromJson(json).object());
+        else if (bytes && bytes[firstSignificantByte(bytes, std::size_t(info.size()))] == '<' && file.seek(0))
+            graph = colladaNodeGraph(&file);
+        if (const std::string problem = nodeGraphProblem(graph); !problem.empty())
+            return problem + ": " + std::string(path);
         return {};
     }
     // The last value of an ASCII body may end the file without its separator.

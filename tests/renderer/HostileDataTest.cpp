@@ -190,6 +190,33 @@ std::string gltf1NodeChain(int depth)
           "base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA\"}}}";
 }
 
+// A Collada triangle in the last of `count` library nodes, each naming the next `listed` times by
+// <instance_node>; with `cycle` the last names the first too.
+std::string colladaInstanceChain(int count, int listed, bool cycle)
+{
+    std::string nodes;
+    for (int i = 0; i < count; ++i) {
+        nodes += "<node id=\"n" + std::to_string(i) + "\">";
+        for (int k = 0; i + 1 < count && k < listed; ++k)
+            nodes += "<instance_node url=\"#n" + std::to_string(i + 1) + "\"/>";
+        if (i + 1 == count)
+            nodes += std::string("<instance_geometry url=\"#g\"/>") + (cycle ? "<instance_node url=\"#n0\"/>" : "");
+        nodes += "</node>\n";
+    }
+    return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+           "version=\"1.4.1\"><library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array "
+           "id=\"pa\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source=\"#pa\" "
+           "count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param "
+           "name=\"Z\" type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
+           "semantic=\"POSITION\" source=\"#p\"/></vertices><triangles count=\"1\"><input semantic=\"VERTEX\" "
+           "source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>"
+           "<library_nodes>"
+        + nodes
+        + "</library_nodes><library_visual_scenes><visual_scene id=\"s\"><node id=\"root\"><instance_node "
+          "url=\"#n0\"/></node></visual_scene></library_visual_scenes><scene><instance_visual_scene "
+          "url=\"#s\"/></scene></COLLADA>\n";
+}
+
 Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
 
 std::vector<std::string> deepModelFailure(const std::string &name)
@@ -286,6 +313,22 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
           deepModel("shared.gltf", gltfNodeChain(17, 2, false))},
          {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.gltf \n",
           "Failed to open mesh file:  data/meshes/shared.gltf"}},
+        // Collada names nodes by <instance_node>: a chain of 20,000 (1.1 MB) and a node naming itself
+        // overflowed the stack in the import.
+        {"MeshInColladaInstanceChainTooDeep",
+         {sphere("meshes/chain.dae", "materials/sphere_constant.material"),
+          deepModel("chain.dae", colladaInstanceChain(20000, 1, false))},
+         deepModelFailure("chain.dae")},
+        {"MeshInColladaInstancingItself",
+         {sphere("meshes/cycle.dae", "materials/sphere_constant.material"),
+          deepModel("cycle.dae", colladaInstanceChain(3, 1, true))},
+         {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/cycle.dae \n",
+          "Failed to open mesh file:  data/meshes/cycle.dae"}},
+        {"MeshInColladaInstancingTwicePerLevel",
+         {sphere("meshes/shared.dae", "materials/sphere_constant.material"),
+          deepModel("shared.dae", colladaInstanceChain(17, 2, false))},
+         {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.dae \n",
+          "Failed to open mesh file:  data/meshes/shared.dae"}},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
