@@ -10,6 +10,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -73,15 +75,13 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         return false;
     if (!skyboxShader.create("data/shaders/skybox.vert", "data/shaders/skybox.frag", nullptr))
         return false;
-    // Clamped like the captures' reads of the environment, but bilinear on level 0 alone: the sky box
-    // reads at lod 0 (it is magnified), where a mip filter gives the same texels and costs llvmpipe
-    // its level selection on every pixel.
+    // Clamped like the captures' reads of the environment; its min filter follows the view (skyboxPass).
     skyboxSampler = SkyLight::createCaptureSampler();
-    glSamplerParameteri(skyboxSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 
     for (int i = 0; i < 2; ++i) {
         if (!loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy))
             return false;
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &environmentFaceSizes[i]);
     }
 
     if (!dirLightShader.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr)
@@ -363,6 +363,12 @@ void Renderer::skyboxPass()
     skyboxShader.setMat4("view", glm::value_ptr(skyView));
 
     bindTextureInputs(skyboxInputs());
+    // Set only when it changes (a resize, the other environment, another field of view).
+    const GLenum minFilter = skyboxMinFilter(environmentFaceSizes[environmentIndex != 0 ? 1 : 0], size.height(), proj);
+    if (minFilter != skyboxFilter) {
+        glSamplerParameteri(skyboxSampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+        skyboxFilter = minFilter;
+    }
 
     // The cube is written at depth 1.0 and seen from inside: LEQUAL against the copied depth, front faces culled.
     glDepthFunc(GL_LEQUAL);
@@ -372,6 +378,17 @@ void Renderer::skyboxPass()
     glBindSampler(0, 0);
     glDepthFunc(GL_LESS);
     glCullFace(GL_BACK);
+}
+
+GLenum Renderer::skyboxMinFilter(int faceSize, int viewHeight, const glm::mat4 &projection)
+{
+    // The view's largest pixel is at its centre: 2 / (projection[1][1] * height) radians across
+    // (square pixels). A face of n texels spans 2 in face coordinates; at a face's corner, where a
+    // texel spans the smallest angle, one radian along an edge's direction crosses 3 / sqrt(2) of
+    // them, so n * 3 / (2 sqrt(2)) texels.
+    const double pixel = 2.0 / (double(projection[1][1]) * double(viewHeight));
+    const double texelsPerRadian = double(faceSize) * 3.0 / (2.0 * std::sqrt(2.0));
+    return pixel * texelsPerRadian > 1.0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
 }
 
 void Renderer::tonemapPass()

@@ -94,11 +94,20 @@ public:
     // Environments 0 and 1: cube-map files, or panoramas converted on load (Environment.h).
     std::array<std::string, 2> environmentFiles{"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
     std::array<Texture, 2> environmentMaps;
+    // Their level 0's width, for the sky box's filter.
+    std::array<GLint, 2> environmentFaceSizes{};
     Shader skyboxShader;
-    // Bound on unit 0 for the sky-box draw only: the environment maps' anisotropy is wasted on a
-    // magnified sky (and costs llvmpipe most of the pass), but their own parameters stay as loaded.
-    // No mip filter either: the sky box reads level 0 only.
+    // Bound on unit 0 for the sky-box draw only: the environment maps' anisotropy is wasted on the
+    // sky (and costs llvmpipe most of the pass), but their own parameters stay as loaded. Its min
+    // filter is skyboxMinFilter's for the frame's view and environment.
     SamplerName skyboxSampler;
+    // Level 0 alone (GL_LINEAR) where no pixel of the view covers more than one of the
+    // environment's level-0 texels, the mipmaps too (GL_LINEAR_MIPMAP_LINEAR) where some pixel
+    // does: a big environment (2048^2 a face) read at level 0 in a small view shimmers and shows
+    // moire. Level 0 alone costs llvmpipe less, and where the sky is magnified it gives the same
+    // texels. `projection` is the frame's, `viewHeight` in pixels.
+    static GLenum skyboxMinFilter(int faceSize, int viewHeight, const glm::mat4 &projection);
+    GLenum skyboxFilter = GL_LINEAR_MIPMAP_LINEAR; // the sampler's min filter now
     DirectionalLight dirLight;
     SkyLight skyLight;
     float maxAnisotropy = 0.0f;

@@ -2,13 +2,16 @@
 // by less than a pixel, no overflowing light, a sky without seams.
 #include "SceneFixture.h"
 
+#include "envmap/HdrCubeMap.h"
 #include "gpu/TextureReadback.h"
-#include "support/ScratchDataDir.h"
 #include "support/GlContextTest.h"
+#include "support/ScratchDataDir.h"
 #include "support/TestPaths.h"
+#include "texcontainer/Writer.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -319,6 +322,51 @@ TEST_F(SkyBoxSeams, FaceEdgePixelsStandOutNoMoreThanInteriorOnes)
             EXPECT_LE(edgeShare, 2.0 * interiorShare)
                 << edgeOut << " of " << edge << " edge pixels stand out, " << interiorOut << " of " << interior << " others";
         }
+    }
+}
+
+// A user's environment bigger than the view can show: a checker of single texels, 512^2 a face,
+// in a view of 160 x 90, where a pixel covers two to nine of its texels. Filtered, every pixel is
+// the checker's mean; read at level 0 alone it is one texel or another (and moves with the camera).
+class SkyBoxMinified : public vantorel::test::GlContextTest { };
+
+TEST_F(SkyBoxMinified, FineCheckerShowsAsItsMean)
+{
+    envmap::HdrCubeMap checker(512);
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+                checker.texel(face, 0, x, y) = glm::vec3(float((x + y) % 2));
+    checker.buildMipChain();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("checker.ktx").toStdString();
+    ASSERT_TRUE(texcontainer::saveFile(checker.encode(FORMAT_RGBA16_SFLOAT_PACK16), path));
+
+    SceneCapture capture;
+    capture.renderer.environmentFiles[0] = path;
+    ASSERT_TRUE(capture.setup(160, 90));
+    const struct {
+        const char *name;
+        float yaw, pitch;
+    } views[] = {{"a face's centre", 180, 0}, {"a cube corner", 135, 35.26f}, {"up", 0, 89.5f}};
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.name);
+        capture.setPose(SceneLayout::kStartPosition, view.yaw, view.pitch);
+        capture.drawFrame();
+        const std::vector<float> hdr = readRgb(capture.renderer.hdrColor);
+        const std::vector<float> depth = readTextureFloats(capture.renderer.gBuffer.depth, FORMAT_D32_SFLOAT_PACK32);
+        std::size_t sky = 0, off = 0;
+        float worst = 0.0f;
+        for (std::size_t p = 0; p < depth.size(); ++p) {
+            if (depth[p] < 1.0f)
+                continue;
+            ++sky;
+            const float error = std::fabs(hdr[3 * p + 1] - 0.5f);
+            off += error > 0.02f;
+            worst = std::max(worst, error);
+        }
+        ASSERT_GT(sky, depth.size() / 2) << "the view must show mostly sky";
+        EXPECT_EQ(off, 0u) << "of " << sky << " sky pixels, the worst " << worst << " off the mean";
     }
 }
 

@@ -318,11 +318,69 @@ TEST_F(RendererScene, SkyBoxSamplerLeavesTheEnvironmentAlone)
         ASSERT_TRUE(glIsSampler(r.skyboxSampler));
         glGetSamplerParameterfv(r.skyboxSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         EXPECT_EQ(anisotropy, 1.0f);
-        GLint minFilter = 0, wrap = 0;
-        glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_MIN_FILTER, &minFilter);
+        GLint wrap = 0;
         glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_WRAP_S, &wrap);
-        EXPECT_EQ(minFilter, GL_LINEAR);
         EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    }
+}
+
+// The sky box's min filter follows the view and the environment: at this size a 512^2 face is
+// minified (mipmaps), in a bigger view magnified (level 0 alone), and a resize or a switch between
+// environments of other sizes sets it again.
+TEST_F(RendererScene, SkyBoxFilterFollowsTheViewAndTheEnvironment)
+{
+    Renderer &r = scene->renderer;
+    const auto drawnFilter = [&] {
+        r.antiAliasing = Renderer::AntiAliasing::None;
+        scene->drawFrame();
+        r.antiAliasing = Renderer::AntiAliasing::Fxaa;
+        GLint minFilter = 0;
+        glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_MIN_FILTER, &minFilter);
+        return minFilter;
+    };
+    ASSERT_EQ(r.environmentFaceSizes[0], 512);
+    ASSERT_EQ(r.environmentFaceSizes[1], 512);
+    EXPECT_EQ(drawnFilter(), GL_LINEAR_MIPMAP_LINEAR);
+    const int w = r.size.width(), h = r.size.height();
+    scene->resize(1920, 1080);
+    EXPECT_EQ(drawnFilter(), GL_LINEAR);
+    r.environmentFaceSizes[1] = 2048; // as a user's environment of that size would be
+    r.setEnvironment(1);
+    EXPECT_EQ(drawnFilter(), GL_LINEAR_MIPMAP_LINEAR);
+    r.setEnvironment(0);
+    EXPECT_EQ(drawnFilter(), GL_LINEAR);
+    r.environmentFaceSizes[1] = 512;
+    scene->resize(w, h);
+    EXPECT_EQ(drawnFilter(), GL_LINEAR_MIPMAP_LINEAR);
+}
+
+// Minified where a pixel of the view may cover more than one level-0 texel: at the view's centre
+// (its largest pixel) over a face's corner (its smallest texels, 3 / sqrt(2) of a face-centre
+// texel's density along an edge's direction).
+TEST(SkyBoxMinFilter, MipmapsWhereAPixelCoversMoreThanATexel)
+{
+    const struct {
+        int faceSize, height;
+        float fovDegrees;
+        GLenum filter;
+    } cases[] = {
+        {512, 1080, 75.0f, GL_LINEAR}, // the application maximised: 0.77 texels a pixel
+        {512, 720, 75.0f, GL_LINEAR_MIPMAP_LINEAR}, // 1.16
+        {512, 720, 60.0f, GL_LINEAR}, // 0.87
+        {2048, 1080, 75.0f, GL_LINEAR_MIPMAP_LINEAR}, // a user's big cube: 3.1
+        {4096, 2160, 75.0f, GL_LINEAR_MIPMAP_LINEAR},
+        {64, 720, 75.0f, GL_LINEAR},
+        {1, 2, 75.0f, GL_LINEAR}, // 0.81
+        {1, 1, 75.0f, GL_LINEAR_MIPMAP_LINEAR}, // 1.63
+        {128, 91, 75.0f, GL_LINEAR_MIPMAP_LINEAR},
+        {2048, 1080, 10.0f, GL_LINEAR}, // zoomed in: 0.35
+        {2048, 720, 25.0f, GL_LINEAR_MIPMAP_LINEAR}, // 1.34
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.faceSize << "^2 faces, " << c.height << " pixels high, " << c.fovDegrees
+                                        << " degrees");
+        const glm::mat4 projection = glm::perspective(glm::radians(c.fovDegrees), 16.0f / 9.0f, 0.1f, 100.0f);
+        EXPECT_EQ(Renderer::skyboxMinFilter(c.faceSize, c.height, projection), c.filter);
     }
 }
 
