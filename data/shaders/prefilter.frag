@@ -71,6 +71,15 @@ layout(location = 3) out vec4 excessColor;
 const int kLobeTaps[5] = int[5](0, 144, 0, 0, 0);
 const float kLobeLodBias = 0.0;
 
+// A sum of directions' unit direction. The sums weigh directions by light, which a user's float
+// environment may hold up to the float range: their squares would overflow normalize() from
+// about 1e19 on, and a cell whose direction came out NaN lost its light and the sky's around it.
+vec3 meanDirection(vec3 sum)
+{
+    float largest = max(abs(sum.x), max(abs(sum.y), abs(sum.z)));
+    return normalize(largest > 1e18 ? sum / largest : sum);
+}
+
 // The light over one light-list texel: `children` x `children` texels of the environment's level
 // `level`, each at its centre with its exact solid angle. With `takeApart`, the part of the light
 // of a bright cell's texels above the threshold too, which cubecopy.frag leaves out of the smooth sky.
@@ -106,11 +115,11 @@ void gatherLight(vec2 fragCoord, int listSize, int children, float level, bool t
         }
     }
     fragColor = vec4(energy, solidAngle);
-    cosineColor = vec4(normalize(towards), 0.0);
+    cosineColor = vec4(meanDirection(towards), 0.0);
     // Where its solid angle is, whatever the sky: where the wide lobes weigh the solid angle they
     // divide by (the fine list writes its excess there instead).
     level2Color = takeApart ? vec4(excess, 0.0) : vec4(normalize(middle), 0.0);
-    excessColor = vec4(normalize(excessTowards), 0.0);
+    excessColor = vec4(meanDirection(excessTowards), 0.0);
 }
 
 // Normalised GGX D(h) n.l for n = v of the l at NoL, alpha^2 = a2.

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,52 @@ TEST(BakeToolNonFinite, NonFiniteTexelsLeaveTheIrradianceMapConstant)
                 worst = std::max(worst, std::abs(v / kRadiance[ch] - 1.0f));
             }
     EXPECT_LE(worst, 0.01f); // three texels of 6144 gone
+}
+
+// Unit direction of texel (i, j) of face `face` of a cube map of `size` texels a face, OpenGL's
+// face order and orientation, row 0 first.
+glm::vec3 texelDirection(std::uint32_t face, std::size_t i, std::size_t j, std::size_t size)
+{
+    const float s = (float(i) + 0.5f) / float(size) * 2.0f - 1.0f, t = (float(j) + 0.5f) / float(size) * 2.0f - 1.0f;
+    const glm::vec3 directions[6] = {{1, -t, -s}, {-1, -t, s}, {s, 1, t}, {s, -1, -t}, {s, -t, 1}, {-s, -t, -1}};
+    return glm::normalize(directions[face]);
+}
+
+// One texel far brighter than anything a half float holds, as a user's float cube map may have it:
+// its light fills the irradiance of the hemisphere it faces, up to the map's largest value, and
+// leaves the other side as the rest of the sky lights it. The light lists' directions, weighted by
+// light, had overflowed at about 1e19 and lost the texel's light and the sky's around it.
+TEST(BakeToolExtreme, HugeTexelLightsTheHemisphereItFaces)
+{
+    const glm::vec3 texel = texelDirection(0, 0, 0, 32); // where writeConstantCube's first poison goes
+    for (float value : {1e25f, 1e30f, 3e38f}) {
+        SCOPED_TRACE(value);
+        QTemporaryDir dir;
+        const std::string cube = dir.filePath("huge.ktx").toStdString();
+        ASSERT_TRUE(writeConstantCube(cube, {value}));
+        const ToolRun run = runTool("vantorel-bake", {QString::fromStdString(cube), "--out-dir", dir.filePath("maps")});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const LoadResult loaded = tryLoadFile(dir.filePath("maps/irradiance.ktx").toStdString());
+        ASSERT_FALSE(loaded.texture.empty()) << loaded.error;
+        const TextureData &t = loaded.texture;
+        const std::size_t size = t.extent(0).x;
+        int facing = 0, away = 0, wrong = 0;
+        for (std::uint32_t face = 0; face < 6; ++face)
+            for (std::size_t j = 0; j < size; ++j)
+                for (std::size_t i = 0; i < size; ++i) {
+                    const float cosine = glm::dot(texelDirection(face, i, j, size), texel);
+                    if (std::fabs(cosine) < 0.3f)
+                        continue;
+                    (cosine > 0 ? facing : away)++;
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const float v = half(t, face, 0, (j * size + i) * 4 + std::size_t(ch));
+                        wrong += cosine > 0 ? !(v == 65504.0f) : !(std::abs(v / kRadiance[ch] - 1.0f) <= 0.01f);
+                    }
+                }
+        ASSERT_GT(facing, 10000);
+        ASSERT_GT(away, 10000);
+        EXPECT_EQ(wrong, 0) << "of " << 3 * (facing + away) << " channels";
+    }
 }
 
 // Red = scale A, green = bias B of F0 * A + B: both in [0, 1] with A + B <= 1 (no energy gained).
