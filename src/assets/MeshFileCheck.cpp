@@ -297,50 +297,66 @@ NodeGraph gltfNodeGraph(const QJsonObject &document)
     return graph;
 }
 
-// A Collada node graph: the nodes nested in a node, and those it names by <instance_node url="#id">
-// (the import looks them up by id, in the node library or a scene); each visual scene's top nodes
-// are a scene's roots. Empty for XML that is no Collada document.
-NodeGraph colladaNodeGraph(QIODevice *file)
+// The node graph of an XML model. Collada: the nodes nested in a node, and those it names by
+// <instance_node url="#id"> (the import looks them up by id, in the node library or a scene);
+// each visual scene's top nodes are a scene's roots. X3D: elements named by DEF, nested or named
+// by USE; no roots, since the import does not copy what USE names, but a USE of an element it is
+// inside made the import recurse without end. Empty for other XML.
+NodeGraph xmlNodeGraph(QIODevice *file)
 {
     NodeGraph graph;
     QXmlStreamReader xml(file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("COLLADA"))
+    if (!xml.readNextStartElement())
         return graph;
+    const bool collada = xml.name() == QLatin1String("COLLADA");
+    if (!collada && xml.name() != QLatin1String("X3D"))
+        return graph;
+    const QString idAttribute = collada ? "id" : "DEF";
     QHash<QString, int> byId;
-    std::vector<std::pair<int, QString>> instances; // node, the id it names
+    std::vector<std::pair<int, QString>> references; // node, the id it names
+    std::vector<int> elements; // per open element its node, or -1
     std::vector<int> open; // the nodes the reader is inside
     int visualScenes = 0; // open visual_scene elements
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("visual_scene")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const bool isNode = collada ? xml.name() == QLatin1String("node") : attributes.hasAttribute("DEF");
+            const QStringRef reference = collada && xml.name() == QLatin1String("instance_node")
+                ? attributes.value("url")
+                : !collada ? attributes.value("USE")
+                           : QStringRef();
+            if (collada && xml.name() == QLatin1String("visual_scene")) {
                 ++visualScenes;
                 graph.scenes.emplace_back();
-            } else if (xml.name() == QLatin1String("node")) {
+            }
+            if (!reference.isEmpty() && !open.empty()) {
+                ++graph.spelledOut;
+                if (!collada || reference.startsWith('#'))
+                    references.push_back({open.back(), reference.mid(collada ? 1 : 0).toString()});
+            }
+            elements.push_back(isNode ? int(graph.children.size()) : -1);
+            if (isNode) {
                 const int node = int(graph.children.size());
                 graph.children.emplace_back();
                 ++graph.spelledOut;
-                if (const QString id = xml.attributes().value("id").toString(); !id.isEmpty())
+                if (const QString id = attributes.value(idAttribute).toString(); !id.isEmpty())
                     byId.insert(id, node);
                 if (!open.empty())
                     graph.children[std::size_t(open.back())].push_back(node);
                 else if (visualScenes > 0)
                     graph.scenes.back().push_back(node);
                 open.push_back(node);
-            } else if (xml.name() == QLatin1String("instance_node") && !open.empty()) {
-                ++graph.spelledOut;
-                const QStringRef url = xml.attributes().value("url");
-                if (url.startsWith('#'))
-                    instances.push_back({open.back(), url.mid(1).toString()});
             }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == QLatin1String("node") && !open.empty())
+        } else if (token == QXmlStreamReader::EndElement && !elements.empty()) {
+            if (elements.back() >= 0)
                 open.pop_back();
-            else if (xml.name() == QLatin1String("visual_scene") && visualScenes > 0)
+            elements.pop_back();
+            if (collada && xml.name() == QLatin1String("visual_scene"))
                 --visualScenes;
         }
     }
-    for (const auto &[node, id] : instances)
+    for (const auto &[node, id] : references)
         if (const int named = byId.value(id, -1); named >= 0)
             graph.children[std::size_t(node)].push_back(named);
     return graph;
@@ -368,7 +384,7 @@ std::string meshFileProblem(const char *path)
         if (const QByteArray json = bytes ? gltfJson(bytes, std::size_t(info.size())) : QByteArray(); !json.isEmpty())
             graph = gltfNodeGraph(QJsonDocument::fromJson(json).object());
         else if (bytes && bytes[firstSignificantByte(bytes, std::size_t(info.size()))] == '<' && file.seek(0))
-            graph = colladaNodeGraph(&file);
+            graph = xmlNodeGraph(&file);
         if (const std::string problem = nodeGraphProblem(graph); !problem.empty())
             return problem + ": " + std::string(path);
         return {};

@@ -329,6 +329,15 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
           deepModel("shared.dae", colladaInstanceChain(17, 2, false))},
          {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.dae \n",
           "Failed to open mesh file:  data/meshes/shared.dae"}},
+        {"MeshInX3dUsingAnEnclosingNode", // USE of an element it is inside: a stack overflow in the import
+         {sphere("meshes/cycle.x3d", "materials/sphere_constant.material"),
+          deepModel("cycle.x3d",
+                    "<?xml version=\"1.0\"?>\n<X3D version=\"3.3\"><Scene><Transform DEF=\"a\"><Shape>"
+                    "<IndexedTriangleSet index=\"0 1 2\"><Coordinate point=\"0 0 0 1 0 0 0 1 0\"/>"
+                    "</IndexedTriangleSet></Shape><Transform><Transform USE=\"a\"/></Transform></Transform>"
+                    "</Scene></X3D>\n")},
+         {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/cycle.x3d \n",
+          "Failed to open mesh file:  data/meshes/cycle.x3d"}},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
