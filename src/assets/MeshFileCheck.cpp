@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,6 +363,82 @@ NodeGraph xmlNodeGraph(QIODevice *file)
     return graph;
 }
 
+// The whole number at `at` in [at, end), after blanks; advances `at` past it. Nothing when none.
+std::optional<std::int64_t> readInteger(const char *bytes, std::size_t &at, std::size_t end)
+{
+    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t'))
+        ++at;
+    const bool negative = at < end && bytes[at] == '-';
+    const std::size_t digits = negative ? ++at : at;
+    std::uint64_t value = 0;
+    for (; at < end && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
+        value = saturatingAdd(saturatingMultiply(value, 10), std::uint64_t(bytes[at] - '0'));
+    if (at == digits)
+        return std::nullopt;
+    const auto magnitude = std::int64_t(std::min<std::uint64_t>(value, INT64_MAX));
+    return negative ? -magnitude : magnitude;
+}
+
+// Whether the text at `at` starts with `word`, after blanks; advances `at` past it when it does.
+bool readWord(const char *bytes, std::size_t &at, std::size_t end, const char *word)
+{
+    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t'))
+        ++at;
+    const std::size_t length = std::strlen(word);
+    if (end - at < length || std::memcmp(bytes + at, word, length) != 0)
+        return false;
+    at += length;
+    return true;
+}
+
+// Whether a model file is FBX text: named .fbx, or starting as the format's files do, and no binary FBX.
+bool isFbxText(const QString &name, const QByteArray &head)
+{
+    if (head.startsWith("Kaydara FBX Binary"))
+        return false;
+    return name.endsWith(".fbx", Qt::CaseInsensitive) || head.startsWith("; FBX")
+        || head.contains("FBXHeaderExtension");
+}
+
+// A text FBX file's model hierarchy: its Model objects ("Model: ID, ...") and the "OO" connections
+// between them ("C: "OO",CHILD,PARENT"), the root's (ID 0) children a scene's roots. Models alone,
+// as the import follows them: other objects may form cycles in a real file (a skinned mesh's
+// geometry under the bones the mesh is parented to).
+NodeGraph fbxTextNodeGraph(const char *bytes, std::size_t size)
+{
+    QHash<std::int64_t, int> models;
+    std::vector<std::pair<std::int64_t, std::int64_t>> links; // child, parent
+    for (std::size_t at = 0; at < size;) {
+        const char *newline = static_cast<const char *>(std::memchr(bytes + at, '\n', size - at));
+        const std::size_t end = newline ? std::size_t(newline - bytes) : size;
+        if (readWord(bytes, at, end, "Model:")) {
+            if (const std::optional<std::int64_t> id = readInteger(bytes, at, end))
+                models.insert(*id, models.size());
+        } else if (readWord(bytes, at, end, "C:") && readWord(bytes, at, end, "\"OO\"")
+                   && readWord(bytes, at, end, ",")) {
+            const std::optional<std::int64_t> child = readInteger(bytes, at, end);
+            if (child && readWord(bytes, at, end, ","))
+                if (const std::optional<std::int64_t> parent = readInteger(bytes, at, end))
+                    links.push_back({*child, *parent});
+        }
+        at = end + 1;
+    }
+    NodeGraph graph;
+    graph.children.resize(std::size_t(models.size()));
+    graph.scenes.emplace_back();
+    graph.spelledOut = std::uint64_t(models.size()) + links.size();
+    for (const auto &[child, parent] : links) {
+        const int node = models.value(child, -1);
+        if (node < 0)
+            continue;
+        if (parent == 0)
+            graph.scenes.back().push_back(node);
+        else if (const int owner = models.value(parent, -1); owner >= 0)
+            graph.children[std::size_t(owner)].push_back(node);
+    }
+    return graph;
+}
+
 } // namespace
 
 std::string meshFileProblem(const char *path)
@@ -380,11 +457,15 @@ std::string meshFileProblem(const char *path)
         const auto *bytes = info.size() > 0 ? reinterpret_cast<const char *>(file.map(0, info.size())) : nullptr;
         if (bytes && !nestsWithinLimit(file, bytes, std::size_t(info.size())))
             return "the model nests deeper than " + std::to_string(kMaxModelNesting) + " levels: " + std::string(path);
+        const std::size_t size = std::size_t(info.size());
+        const std::size_t first = bytes ? firstSignificantByte(bytes, size) : 0;
         NodeGraph graph;
-        if (const QByteArray json = bytes ? gltfJson(bytes, std::size_t(info.size())) : QByteArray(); !json.isEmpty())
+        if (const QByteArray json = bytes ? gltfJson(bytes, size) : QByteArray(); !json.isEmpty())
             graph = gltfNodeGraph(QJsonDocument::fromJson(json).object());
-        else if (bytes && bytes[firstSignificantByte(bytes, std::size_t(info.size()))] == '<' && file.seek(0))
+        else if (first < size && bytes[first] == '<' && file.seek(0))
             graph = xmlNodeGraph(&file);
+        else if (bytes && isFbxText(name, head))
+            graph = fbxTextNodeGraph(bytes, size);
         if (const std::string problem = nodeGraphProblem(graph); !problem.empty())
             return problem + ": " + std::string(path);
         return {};

@@ -217,6 +217,44 @@ std::string colladaInstanceChain(int count, int listed, bool cycle)
           "url=\"#s\"/></scene></COLLADA>\n";
 }
 
+// A text FBX triangle under `levels` levels of Null models connected by C: "OO" (child, parent), with
+// `perLevel` models a level, each the child of every model of the level above; with `cycle` the
+// first model is also the child of the last.
+std::string fbxModelGraph(int levels, int perLevel, bool cycle)
+{
+    std::string objects = "\tGeometry: 1, \"Geometry::g\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
+                          "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
+    std::string connections;
+    const auto model = [&](int id, const char *kind) {
+        objects +=
+            "\tModel: " + std::to_string(id) + ", \"Model::m" + std::to_string(id) + "\", \"" + kind + "\" {\n\t}\n";
+    };
+    const auto connect = [&](int child, int parent) {
+        connections += "\tC: \"OO\"," + std::to_string(child) + "," + std::to_string(parent) + "\n";
+    };
+    std::vector<int> above = {0}; // the root
+    int next = 100;
+    for (int level = 0; level < levels; ++level) {
+        std::vector<int> here;
+        for (int k = 0; k < perLevel; ++k) {
+            model(next, "Null");
+            for (const int parent : above)
+                connect(next, parent);
+            here.push_back(next++);
+        }
+        above = here;
+    }
+    model(next, "Mesh");
+    for (const int parent : above)
+        connect(next, parent);
+    connect(1, next);
+    if (cycle)
+        connect(100, next);
+    return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+           "Objects:  {\n"
+        + objects + "}\nConnections:  {\n" + connections + "}\n";
+}
+
 Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
 
 std::vector<std::string> deepModelFailure(const std::string &name)
@@ -338,6 +376,23 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
                     "</Scene></X3D>\n")},
          {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/cycle.x3d \n",
           "Failed to open mesh file:  data/meshes/cycle.x3d"}},
+        // FBX's model hierarchy is its connections: a chain of 20,000 (1.6 MB) or a model under itself
+        // overflowed the stack in the import; two models a level under both of the level above, 18
+        // levels in 3.6 KB, took 1.9 GB.
+        {"MeshInFbxConnectionChainTooDeep",
+         {sphere("meshes/chain.fbx", "materials/sphere_constant.material"),
+          deepModel("chain.fbx", fbxModelGraph(20000, 1, false))},
+         deepModelFailure("chain.fbx")},
+        {"MeshInFbxModelUnderItself",
+         {sphere("meshes/cycle.fbx", "materials/sphere_constant.material"),
+          deepModel("cycle.fbx", fbxModelGraph(2, 1, true))},
+         {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/cycle.fbx \n",
+          "Failed to open mesh file:  data/meshes/cycle.fbx"}},
+        {"MeshInFbxModelsUnderEveryModelOfTheLevelAbove",
+         {sphere("meshes/shared.fbx", "materials/sphere_constant.material"),
+          deepModel("shared.fbx", fbxModelGraph(16, 2, false))},
+         {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.fbx \n",
+          "Failed to open mesh file:  data/meshes/shared.fbx"}},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
