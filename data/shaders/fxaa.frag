@@ -1,22 +1,18 @@
 #version 410 core
 // Post-process anti-aliasing of the tone-mapped image: FXAA, the quality variant with edge search
-// (after Lottes, "FXAA", NVIDIA 2009, and its 3.11 description). It draws over a copy of its input
-// and discards every pixel it leaves as it is, as early as it knows: on llvmpipe a group of pixels
-// that all discard skips the rest of the shader, so only edges pay for the search. Everything works
-// on the display-encoded colour, whose luma follows what the eye sees as an edge. Where the pass
-// stands and why: docs/post-processing.md.
+// (after Lottes, "FXAA", NVIDIA 2009, and its 3.11 description). It draws over a copy of its input,
+// only where fxaa_edges.frag marked the output's depth (the depth test spares llvmpipe the other
+// groups of pixels), and discards every pixel it leaves as it is. Everything works on the
+// display-encoded colour, whose luma follows what the eye sees as an edge. Where the pass stands and
+// why: docs/post-processing.md.
 
-// The tone map's output, display-encoded and dithered, read through a bilinear, clamp-to-edge sampler.
-uniform sampler2D colorTex;
+#include "include/fxaa_edge.glsl"
+
 // The scene depth: 1 where only the sky box was drawn.
 uniform sampler2D depth;
 
 out vec4 fragColor;
 
-// Local contrast below max(kEdgeThresholdMin, kEdgeThreshold * brightest) is no edge: the pixel is
-// left as the copy has it. The pair is FXAA's "quality" default; the minimum keeps dark noise untouched.
-const float kEdgeThreshold = 0.166;
-const float kEdgeThresholdMin = 0.0833;
 // How much a pixel that differs from all its neighbours (thin lines, sub-pixel detail) is pulled
 // towards them; 0.75 is FXAA's default, sharp enough to keep one-pixel lines.
 const float kSubpixel = 0.75;
@@ -30,12 +26,6 @@ const float kTextureSpread = 0.125;
 // close-up at 1280 x 720 lost 0.72 to 1.46 dB there instead of 0.44; docs/post-processing.md).
 const int kSearchSteps = 4;
 
-// Rec. 601 weights on the encoded colour, as FXAA's description computes luma.
-float luma(vec3 encoded)
-{
-    return dot(encoded, vec3(0.299, 0.587, 0.114));
-}
-
 float lumaAt(vec2 uv)
 {
     return luma(textureLod(colorTex, uv, 0.0).rgb);
@@ -47,15 +37,14 @@ void main()
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     ivec2 last = size - 1;
     float lumaM = luma(texelFetch(colorTex, pixel, 0).rgb);
-    float lumaN = luma(texelFetch(colorTex, min(pixel + ivec2(0, 1), last), 0).rgb);
-    float lumaS = luma(texelFetch(colorTex, max(pixel - ivec2(0, 1), ivec2(0)), 0).rgb);
-    float lumaE = luma(texelFetch(colorTex, min(pixel + ivec2(1, 0), last), 0).rgb);
-    float lumaW = luma(texelFetch(colorTex, max(pixel - ivec2(1, 0), ivec2(0)), 0).rgb);
-    float lumaMax = max(max(lumaM, lumaN), max(max(lumaS, lumaE), lumaW));
-    float lumaMin = min(min(lumaM, lumaN), min(min(lumaS, lumaE), lumaW));
-    float range = lumaMax - lumaMin;
-    if (range < max(kEdgeThresholdMin, lumaMax * kEdgeThreshold))
+    vec4 sides = crossLumas(pixel, last);
+    // Again, for an output without a depth buffer to mark.
+    if (belowEdgeThreshold(lumaM, sides))
         discard;
+    float lumaN = sides.x, lumaS = sides.y, lumaE = sides.z, lumaW = sides.w;
+    float lumaMax = max(lumaM, max(max(lumaN, lumaS), max(lumaE, lumaW)));
+    float lumaMin = min(lumaM, min(min(lumaN, lumaS), min(lumaE, lumaW)));
+    float range = lumaMax - lumaMin;
 
     float lumaNE = luma(texelFetch(colorTex, clamp(pixel + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lumaNW = luma(texelFetch(colorTex, clamp(pixel + ivec2(-1, 1), ivec2(0), last), 0).rgb);
@@ -64,7 +53,7 @@ void main()
 
     float low = min(lumaMin, min(min(lumaNE, lumaNW), min(lumaSE, lumaSW)));
     float high = max(lumaMax, max(max(lumaNE, lumaNW), max(lumaSE, lumaSW)));
-    vec4 sides = vec4(lumaN, lumaS, lumaE, lumaW), corners = vec4(lumaNE, lumaNW, lumaSE, lumaSW);
+    vec4 corners = vec4(lumaNE, lumaNW, lumaSE, lumaSW);
     vec4 one = vec4(1.0);
     float spread = min(lumaM - low, high - lumaM) + dot(min(sides - low, high - sides), one)
                  + dot(min(corners - low, high - corners), one);

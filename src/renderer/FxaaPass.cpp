@@ -14,10 +14,13 @@ bool FxaaPass::createTarget(int width, int height)
 bool FxaaPass::createProgram(const Texture &sceneDepth)
 {
     depth = &sceneDepth;
-    if (!shader.create("data/shaders/postfx.vert", "data/shaders/fxaa.frag", nullptr))
+    if (!edges.create("data/shaders/postfx.vert", "data/shaders/fxaa_edges.frag", nullptr)
+        || !shader.create("data/shaders/postfx.vert", "data/shaders/fxaa.frag", nullptr))
         return false;
-    glUseProgram(shader.program);
-    assignTextureUnits(shader, inputs());
+    for (Shader *program : {&edges, &shader}) {
+        glUseProgram(program->program);
+        assignTextureUnits(*program, inputs());
+    }
     glUseProgram(0);
 
     // The edge search reads between texels; a sampler of its own keeps that filtering (and the
@@ -45,10 +48,20 @@ void FxaaPass::draw(GLuint output, int width, int height) const
 
     bindTextureInputs(inputs());
     glBindSampler(0, sampler);
-    glUseProgram(shader.program);
-    // Nothing reads the output's depth after the frame; a test of it would only cost every pixel.
-    glDisable(GL_DEPTH_TEST);
+    // The full-screen triangle's depth where FXAA may filter, and only there: nothing reads the
+    // output's depth after the frame.
+    glUseProgram(edges.program);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // The same triangle again: the depth test passes only on the mark.
+    glUseProgram(shader.program);
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glBindSampler(0, 0);
 }

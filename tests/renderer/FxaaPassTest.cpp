@@ -1,8 +1,9 @@
 // The anti-aliasing pass on synthetic aliased images: a dark triangle and one-pixel lines on a light
-// ground, uploaded as the tone map's finished image and drawn through the real pass (copy, then the
-// filter over it).
+// ground, uploaded as the tone map's finished image and drawn through the real pass (copy, the mark
+// of edge pixels in the output's depth, then the filter over it where marked).
 #include "renderer/FxaaPass.h"
 #include "gpu/GlName.h"
+#include "renderer/Renderer.h"
 
 #include "support/GlContextTest.h"
 
@@ -63,12 +64,21 @@ protected:
     void SetUp() override
     {
         GlContextTest::SetUp();
+        // The depth test the mark relies on is on for the context's life.
+        Renderer::enableContextState();
         ASSERT_TRUE(pass.createTarget(kSize, kSize));
         depth.createDynamic(kSize, kSize, 1, FORMAT_D24_UNORM_PACK32, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
         ASSERT_TRUE(pass.createProgram(depth));
-        output.createDynamic(kSize, kSize, 1, FORMAT_RGBA8_UNORM_PACK8, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
-        outputFbo.attachTexture(&output);
-        ASSERT_TRUE(outputFbo.create(false));
+        for (Output *o : {&output, &plainOutput}) {
+            o->color.createDynamic(kSize, kSize, 1, FORMAT_RGBA8_UNORM_PACK8, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f,
+                                   false);
+            o->fbo.attachTexture(&o->color);
+        }
+        outputDepth.createDynamic(kSize, kSize, 1, FORMAT_D24_UNORM_PACK32, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f,
+                                  false);
+        output.fbo.setDepthTexture(&outputDepth);
+        ASSERT_TRUE(output.fbo.create(false));
+        ASSERT_TRUE(plainOutput.fbo.create(false));
         vao = VertexArrayName::generate();
     }
 
@@ -79,7 +89,9 @@ protected:
     }
 
     // The pass's output (grey: the red channel, all three are equal) for `input` as the tone map's
-    // image; `geometry` marks the pixels drawn by geometry (depth below 1), the others are sky.
+    // image; `geometry` marks the pixels drawn by geometry (depth below 1), the others are sky. The
+    // output has a depth buffer, cleared as the frame clears it, for the pass to mark edges in; an
+    // output without one must come out the same, filtered without the mark's help.
     Grey filter(
         const Grey &input, const std::function<bool(int)> &geometry = [](int) { return true; })
     {
@@ -96,18 +108,32 @@ protected:
         glBindTexture(GL_TEXTURE_2D, depth.id);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
 
+        const Grey out = draw(output);
+        EXPECT_EQ(draw(plainOutput), out) << "without a depth buffer";
+        return out;
+    }
+
+    struct Output {
+        Texture color;
+        Fbo fbo;
+    };
+
+    Grey draw(const Output &target)
+    {
         // Whatever the output held before is overwritten.
-        outputFbo.bind();
+        target.fbo.bind();
         glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glViewport(0, 0, kSize, kSize);
         glBindVertexArray(vao);
-        pass.draw(outputFbo.id, kSize, kSize);
+        pass.draw(target.fbo.id, kSize, kSize);
+        std::vector<std::uint8_t> rgba(std::size_t(kSize * kSize * 4));
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Grey out(input.size());
+        Grey out(std::size_t(kSize * kSize));
         for (std::size_t i = 0; i < out.size(); ++i) {
             EXPECT_TRUE(rgba[i * 4] == rgba[i * 4 + 1] && rgba[i * 4] == rgba[i * 4 + 2]) << "a grey input stays grey";
             out[i] = rgba[i * 4];
@@ -117,8 +143,9 @@ protected:
 
     FxaaPass pass;
     Texture depth;
-    Texture output;
-    Fbo outputFbo;
+    Output output;
+    Output plainOutput;
+    Texture outputDepth;
     VertexArrayName vao;
 };
 

@@ -285,6 +285,11 @@ TEST_F(RendererScene, StateOnReturnIsTheStateOnEntry)
         EXPECT_EQ(cull, GL_BACK);
         EXPECT_EQ(GLuint(program), r.tonemapShader.program);
         EXPECT_EQ(GLuint(drawFbo), r.defaultFbo);
+        GLboolean depthWrites = GL_FALSE, colorWrites[4] = {};
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorWrites);
+        EXPECT_TRUE(depthWrites);
+        EXPECT_TRUE(colorWrites[0] && colorWrites[1] && colorWrites[2] && colorWrites[3]);
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
