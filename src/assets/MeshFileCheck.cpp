@@ -111,8 +111,62 @@ std::size_t firstSignificantByte(const char *bytes, std::size_t size)
 // overflowed the stack some 10,000 levels down, a 130 KB file.
 constexpr int kMaxModelNesting = 1024;
 
+// The whole number at `at` in [at, end), after blanks; advances `at` past it. Nothing when none.
+std::optional<std::int64_t> readInteger(const char *bytes, std::size_t &at, std::size_t end)
+{
+    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t'))
+        ++at;
+    const bool negative = at < end && bytes[at] == '-';
+    const std::size_t digits = negative ? ++at : at;
+    std::uint64_t value = 0;
+    for (; at < end && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
+        value = saturatingAdd(saturatingMultiply(value, 10), std::uint64_t(bytes[at] - '0'));
+    if (at == digits)
+        return std::nullopt;
+    const auto magnitude = std::int64_t(std::min<std::uint64_t>(value, INT64_MAX));
+    return negative ? -magnitude : magnitude;
+}
+
+// Whether the text at `at` starts with `word`, after blanks; advances `at` past it when it does.
+bool readWord(const char *bytes, std::size_t &at, std::size_t end, const char *word)
+{
+    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t'))
+        ++at;
+    const std::size_t length = std::strlen(word);
+    if (end - at < length || std::memcmp(bytes + at, word, length) != 0)
+        return false;
+    at += length;
+    return true;
+}
+
+// Whether an AC3D file's objects nest within the limit: each "OBJECT" line is followed, past its
+// own data, by "kids N" and then its N children.
+bool ac3dNestsWithin(const char *bytes, std::size_t size)
+{
+    std::vector<std::int64_t> unread; // children still to come, per open object
+    for (std::size_t at = 0; at < size;) {
+        const char *newline = static_cast<const char *>(std::memchr(bytes + at, '\n', size - at));
+        const std::size_t end = newline ? std::size_t(newline - bytes) : size;
+        if (readWord(bytes, at, end, "OBJECT")) {
+            if (!unread.empty())
+                --unread.back();
+        } else if (readWord(bytes, at, end, "kids")) {
+            if (const std::optional<std::int64_t> kids = readInteger(bytes, at, end); kids && *kids > 0) {
+                unread.push_back(*kids);
+                if (unread.size() > std::size_t(kMaxModelNesting))
+                    return false;
+            } else {
+                while (!unread.empty() && unread.back() <= 0)
+                    unread.pop_back();
+            }
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
 // Whether the deepest nesting of a model file stays within the limit: XML elements for a file that
-// starts with '<', braces for other text, FBX's node records for a binary FBX file. Other binary
+// starts with '<', AC3D's objects, braces for other text, FBX's node records for a binary FBX file. Other binary
 // formats nest by their own rules and are left to the import. `bytes` maps the whole file, read
 // by the pages it touches, never copied (a model can be a gigabyte).
 bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
@@ -159,6 +213,8 @@ bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
     }
     if (std::memchr(bytes, 0, std::min<std::size_t>(size, 64 * 1024)))
         return true; // some other binary format
+    if (size >= 4 && std::memcmp(bytes, "AC3D", 4) == 0)
+        return ac3dNestsWithin(bytes, size);
     int depth = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (bytes[i] == '{' && ++depth > kMaxModelNesting)
@@ -361,34 +417,6 @@ NodeGraph xmlNodeGraph(QIODevice *file)
         if (const int named = byId.value(id, -1); named >= 0)
             graph.children[std::size_t(node)].push_back(named);
     return graph;
-}
-
-// The whole number at `at` in [at, end), after blanks; advances `at` past it. Nothing when none.
-std::optional<std::int64_t> readInteger(const char *bytes, std::size_t &at, std::size_t end)
-{
-    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t'))
-        ++at;
-    const bool negative = at < end && bytes[at] == '-';
-    const std::size_t digits = negative ? ++at : at;
-    std::uint64_t value = 0;
-    for (; at < end && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
-        value = saturatingAdd(saturatingMultiply(value, 10), std::uint64_t(bytes[at] - '0'));
-    if (at == digits)
-        return std::nullopt;
-    const auto magnitude = std::int64_t(std::min<std::uint64_t>(value, INT64_MAX));
-    return negative ? -magnitude : magnitude;
-}
-
-// Whether the text at `at` starts with `word`, after blanks; advances `at` past it when it does.
-bool readWord(const char *bytes, std::size_t &at, std::size_t end, const char *word)
-{
-    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t'))
-        ++at;
-    const std::size_t length = std::strlen(word);
-    if (end - at < length || std::memcmp(bytes + at, word, length) != 0)
-        return false;
-    at += length;
-    return true;
 }
 
 // Whether a model file is FBX text: named .fbx, or starting as the format's files do, and no binary FBX.

@@ -393,6 +393,16 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
           deepModel("shared.fbx", fbxModelGraph(16, 2, false))},
          {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.fbx \n",
           "Failed to open mesh file:  data/meshes/shared.fbx"}},
+        {"MeshInAc3dNestedTooDeep", // 10,000 objects each the one kid of the one before, 200 KB
+         {sphere("meshes/deep.ac", "materials/sphere_constant.material"),
+          deepModel("deep.ac",
+                    nestedModel("AC3Db\nMATERIAL \"\" rgb 1 1 1 amb 0.2 0.2 0.2 emis 0 0 0 spec 0.5 0.5 0.5 shi 10 "
+                                "trans 0\nOBJECT world\nkids 1\n",
+                                "OBJECT group\nkids 1\n", "",
+                                "OBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\nmat 0\n"
+                                "refs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n",
+                                10000))},
+         deepModelFailure("deep.ac")},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
