@@ -164,6 +164,34 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
     }
 }
 
+// A relative file name is the caller's: the tools move into their own folder to find the scene data,
+// and vantorel-bench resolved its environments only after the move (a flat.ktx beside the executable,
+// or none: "cannot open file").
+TEST_F(ToolErrors, RelativeEnvironmentNamesAreTheCallersFiles)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir->path()));
+    const struct {
+        const char *tool;
+        std::vector<const char *> args;
+    } cases[] = {
+        {"vantorel-render", {"--environment", "flat.ktx", "--out", "a.png"}},
+        {"vantorel-bench", {"--environment", "flat.ktx"}},
+    };
+    for (const auto &c : cases) {
+        const QStringList args = expand(c.args);
+        SCOPED_TRACE(std::string(c.tool) + " " + args.join(' ').toStdString());
+        const ToolRun run = runTool(c.tool, args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        const std::vector<std::string> lines = run.ownErrors(c.tool);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0],
+                  std::string(c.tool) + ": "
+                      + expand("cannot load @flat.ktx: holds a TARGET_2D texture, not a TARGET_CUBE"));
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST_F(ToolErrors, ArgumentsThatAreNotUtf8AreRefused)
 {
     // Qt reads arguments as UTF-8: byte 0xff became U+FFFD, and the tools wrote their output under

@@ -122,12 +122,15 @@ int main(int argc, char *argv[])
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
         return ToolCommandLine::kUsage;
-    const QStringList environmentFiles = cli.parser.values("environment");
+    QStringList environmentFiles = cli.parser.values("environment");
     if (environmentFiles.size() > 2)
         return cli.usage("--environment is given at most twice");
-    for (const QString &file : environmentFiles)
-        if (const QString problem = inputFileProblem(ToolCommandLine::absolutePath(file)); !problem.isEmpty())
+    // Resolved here: the session below moves into the executable's folder.
+    for (QString &file : environmentFiles) {
+        file = ToolCommandLine::absolutePath(file);
+        if (const QString problem = inputFileProblem(file); !problem.isEmpty())
             return cli.fail(problem);
+    }
 
     HeadlessSession session;
     QString error;
@@ -140,7 +143,7 @@ int main(int argc, char *argv[])
     std::vector<Figure> figures;
     SceneCapture capture;
     for (int i = 0; i < environmentFiles.size(); ++i)
-        capture.renderer.environmentFiles[std::size_t(i)] = ToolCommandLine::absolutePath(environmentFiles[i]).toStdString();
+        capture.renderer.environmentFiles[std::size_t(i)] = environmentFiles[i].toStdString();
     if (!capture.setup(1280, 720))
         return cli.fail(environmentLoadProblem(capture.renderer).isEmpty() ? QString("the scene set-up failed (the log above says why)")
                                                                            : environmentLoadProblem(capture.renderer));
