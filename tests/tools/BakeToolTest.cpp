@@ -146,7 +146,9 @@ glm::vec3 texelDirection(std::uint32_t face, std::size_t i, std::size_t j, std::
 // One texel far brighter than anything a half float holds, as a user's float cube map may have it:
 // its light fills the irradiance of the hemisphere it faces, up to the map's largest value, and
 // leaves the other side as the rest of the sky lights it. The light lists' directions, weighted by
-// light, had overflowed at about 1e19 and lost the texel's light and the sky's around it.
+// light, had overflowed at about 1e19 and lost the texel's light and the sky's around it. A texel
+// only adds light, so no prefiltered texel may come out darker than the sky: level 1's spline had
+// rung to negative radiance around it.
 TEST(BakeToolExtreme, HugeTexelLightsTheHemisphereItFaces)
 {
     const glm::vec3 texel = texelDirection(0, 0, 0, 32); // where writeConstantCube's first poison goes
@@ -177,6 +179,23 @@ TEST(BakeToolExtreme, HugeTexelLightsTheHemisphereItFaces)
         ASSERT_GT(facing, 10000);
         ASSERT_GT(away, 10000);
         EXPECT_EQ(wrong, 0) << "of " << 3 * (facing + away) << " channels";
+
+        const LoadResult prefiltered = tryLoadFile(dir.filePath("maps/prefilter.ktx").toStdString());
+        ASSERT_FALSE(prefiltered.texture.empty()) << prefiltered.error;
+        for (std::uint32_t level = 1; level <= 4; ++level) {
+            const std::size_t texels =
+                std::size_t(prefiltered.texture.extent(level).x) * prefiltered.texture.extent(level).y;
+            int darker = 0;
+            float darkest = 65504.0f;
+            for (std::uint32_t face = 0; face < 6; ++face)
+                for (std::size_t i = 0; i < texels; ++i)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const float v = half(prefiltered.texture, face, level, i * 4 + std::size_t(ch));
+                        darker += !(v >= 0.99f * kRadiance[ch]);
+                        darkest = std::min(darkest, v / kRadiance[ch]);
+                    }
+            EXPECT_EQ(darker, 0) << "level " << level << ": down to " << darkest << " of the sky";
+        }
     }
 }
 

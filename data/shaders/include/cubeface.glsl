@@ -112,16 +112,21 @@ vec3 magnifyAtlasCubic(sampler2D atlas, int faceSize, int slices, int face, vec2
     vec2 first = floor(x);
     vec4 wx = catmullRomWeights(x.x - first.x), wy = catmullRomWeights(x.y - first.y);
     vec2 low = vec2(0.0), high = vec2(atlasBlock(faceSize) - 1.0);
-    vec3 sum = vec3(0.0);
+    vec3 sum = vec3(0.0), least = vec3(3.0e38);
     for (int j = 0; j < 4; ++j) {
         vec3 row = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
             vec2 local = clamp(first + vec2(float(i - 1), float(j - 1)) + float(ATLAS_BORDER), low, high);
-            row += wx[i] * texelFetch(atlas, ivec2(atlasPosition(face, local, faceSize, slices)), 0).rgb;
+            vec3 texel = texelFetch(atlas, ivec2(atlasPosition(face, local, faceSize, slices)), 0).rgb;
+            row += wx[i] * texel;
+            least = min(least, texel);
         }
         sum += wy[j] * row;
     }
-    return sum;
+    // Next to a sun many orders brighter than the sky around it the spline's negative lobes ring
+    // below the sky (a dark ring; at 1e20 times negative radiance): kept above the darkest texel it
+    // reads. Not below the brightest: that overshoot is what keeps a small sun's peak.
+    return max(sum, least);
 }
 
 #endif
