@@ -165,10 +165,67 @@ bool ac3dNestsWithin(const char *bytes, std::size_t size)
     return true;
 }
 
+// Whether a Valve SMD file's bones nest within the limit: its "nodes" section lists each bone as
+// `ID "name" PARENT`, -1 for a root. Bones in a loop of parents are never reached by the import,
+// which loads such a file, so a loop counts as no depth.
+bool smdNestsWithin(const char *bytes, std::size_t size)
+{
+    QHash<std::int64_t, std::int64_t> parents;
+    bool inNodes = false;
+    for (std::size_t at = 0; at < size;) {
+        const char *newline = static_cast<const char *>(std::memchr(bytes + at, '\n', size - at));
+        const std::size_t end = newline ? std::size_t(newline - bytes) : size;
+        if (!inNodes) {
+            inNodes = readWord(bytes, at, end, "nodes");
+        } else if (readWord(bytes, at, end, "end")) {
+            break;
+        } else if (const std::optional<std::int64_t> id = readInteger(bytes, at, end);
+                   id && readWord(bytes, at, end, "\"")) {
+            const char *quote = static_cast<const char *>(std::memchr(bytes + at, '"', end - at));
+            at = quote ? std::size_t(quote - bytes) + 1 : end;
+            if (const std::optional<std::int64_t> parent = readInteger(bytes, at, end))
+                parents.insert(*id, *parent);
+        }
+        at = end + 1;
+    }
+    QHash<std::int64_t, int> depths; // of the bones walked so far; 0 in a loop
+    std::vector<std::int64_t> path;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        path.clear();
+        std::int64_t bone = it.key();
+        int depth = 0;
+        while (true) {
+            if (const auto known = depths.constFind(bone); known != depths.cend()) {
+                depth = *known;
+                break;
+            }
+            const auto parent = parents.constFind(bone);
+            if (parent == parents.cend()) { // a root, or a parent that is no bone
+                depth = 0;
+                break;
+            }
+            if (std::find(path.begin(), path.end(), bone) != path.end()) {
+                for (const std::int64_t looped : path)
+                    depths.insert(looped, 0);
+                path.clear();
+                break;
+            }
+            path.push_back(bone);
+            bone = *parent;
+        }
+        for (auto walked = path.rbegin(); walked != path.rend(); ++walked) {
+            depths.insert(*walked, ++depth);
+            if (depth > kMaxModelNesting)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether the deepest nesting of a model file stays within the limit: XML elements for a file that
-// starts with '<', AC3D's objects, braces for other text, FBX's node records for a binary FBX file. Other binary
-// formats nest by their own rules and are left to the import. `bytes` maps the whole file, read
-// by the pages it touches, never copied (a model can be a gigabyte).
+// starts with '<', AC3D's objects, SMD's bones, braces for other text, FBX's node records for a binary FBX file. Other
+// binary formats nest by their own rules and are left to the import. `bytes` maps the whole file, read by the pages it
+// touches, never copied (a model can be a gigabyte).
 bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
 {
     const std::size_t first = firstSignificantByte(bytes, size);
@@ -215,6 +272,8 @@ bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
         return true; // some other binary format
     if (size >= 4 && std::memcmp(bytes, "AC3D", 4) == 0)
         return ac3dNestsWithin(bytes, size);
+    if (size - first >= 7 && std::memcmp(bytes + first, "version", 7) == 0)
+        return smdNestsWithin(bytes, size);
     int depth = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (bytes[i] == '{' && ++depth > kMaxModelNesting)

@@ -255,6 +255,18 @@ std::string fbxModelGraph(int levels, int perLevel, bool cycle)
         + objects + "}\nConnections:  {\n" + connections + "}\n";
 }
 
+// A Valve SMD triangle on bone 0 of `bones` bones, each the child of the one before.
+std::string smdBoneChain(int bones)
+{
+    std::string nodes, skeleton;
+    for (int i = 0; i < bones; ++i) {
+        nodes += std::to_string(i) + " \"b" + std::to_string(i) + "\" " + std::to_string(i - 1) + "\n";
+        skeleton += std::to_string(i) + " 0 0 0 0 0 0\n";
+    }
+    return "version 1\nnodes\n" + nodes + "end\nskeleton\ntime 0\n" + skeleton
+        + "end\ntriangles\nmat\n0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 1 0\n0 0 1 0 0 0 1 0 1\nend\n";
+}
+
 Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
 
 std::vector<std::string> deepModelFailure(const std::string &name)
@@ -403,6 +415,9 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
                                 "refs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n",
                                 10000))},
          deepModelFailure("deep.ac")},
+        {"MeshInSmdBoneChainTooDeep", // 100,000 bones by parent index, 3 MB: a stack overflow in the import
+         {sphere("meshes/deep.smd", "materials/sphere_constant.material"), deepModel("deep.smd", smdBoneChain(100000))},
+         deepModelFailure("deep.smd")},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
