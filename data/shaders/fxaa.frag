@@ -14,11 +14,13 @@ uniform sampler2D depth;
 out vec4 fragColor;
 
 // How much a pixel that differs from all its neighbours (thin lines, sub-pixel detail) is pulled
-// towards them; 0.75 is FXAA's default, sharp enough to keep one-pixel lines.
-const float kSubpixel = 0.75;
+// towards them. FXAA's default is 0.75; with the edge blend's area below, 0.5 loses less detail away
+// from edges for the same outlines.
+const float kSubpixel = 0.5;
 // An outline between two surfaces leaves the 3 x 3 lumas near the levels of its two sides; texture
 // and shading spread them between. Above this mean distance of the nine from the nearer extreme, as
-// a share of their range, the pixel is detail that FXAA would only soften, and is left alone.
+// a share of their range, the pixel is detail that FXAA would only soften, and is left alone, unless
+// the depth says it is an outline.
 const float kTextureSpread = 0.125;
 // Edge search: texels walked along the edge each way, one at a time; only pixels on an edge pay for
 // it. Longer searches (8, 12, 24 texels, or FXAA's preset 12 with steps up to 12) found at most a
@@ -57,8 +59,8 @@ void main()
     vec4 one = vec4(1.0);
     float spread = min(lumaM - low, high - lumaM) + dot(min(sides - low, high - sides), one)
                  + dot(min(corners - low, high - corners), one);
-    if (spread > kTextureSpread * 9.0 * (high - low))
-        discard;
+    // Only an outline may go on from here if this holds.
+    bool detail = spread > kTextureSpread * 9.0 * (high - low);
 
     // Second differences across rows and across columns tell a horizontal edge from a vertical one.
     float acrossRows = abs(lumaNW + lumaSW - 2.0 * lumaW) + 2.0 * abs(lumaN + lumaS - 2.0 * lumaM)
@@ -88,7 +90,13 @@ void main()
     // soften: the pixel is filtered when it or the neighbour across the edge is geometry. Read
     // this late, as depth reads are dear on llvmpipe and few groups of pixels are left here.
     ivec2 acrossPixel = clamp(pixel + ivec2(sign(across * vec2(size))), ivec2(0), last);
-    if (min(texelFetch(depth, pixel, 0).r, texelFetch(depth, acrossPixel, 0).r) == 1.0)
+    float depthM = texelFetch(depth, pixel, 0).r, depthAcross = texelFetch(depth, acrossPixel, 0).r;
+    if (min(depthM, depthAcross) == 1.0)
+        discard;
+    // An outline: the view distance steps by more than 5% (1 / (1 - depth) grows with it, the far
+    // plane being far), or sky meets geometry.
+    bool outline = 1.0 - min(depthM, depthAcross) > 1.05 * (1.0 - max(depthM, depthAcross));
+    if (detail && !outline)
         discard;
 
     float lumaEdge = 0.5 * (lumaM + (towardPositive ? lumaPositive : lumaNegative));
@@ -117,15 +125,26 @@ void main()
         }
     }
 
-    // Texels from the centre to either end; the nearer end decides. The centre blends across
-    // only when the edge there turns away from it (the end's luma moved the other way).
-    float distanceA = horizontal ? uv.x - endA.x : uv.y - endA.y;
-    float distanceB = horizontal ? endB.x - uv.x : endB.y - uv.y;
-    bool nearerA = distanceA < distanceB;
-    float nearest = min(distanceA, distanceB);
+    // Texels from the centre to either end of the edge's run, which ends half a texel before the
+    // texel where the search stopped; a run not ended within the search counts to where it went.
+    // The nearer end decides. The centre blends across only when the edge there turns away from
+    // it (the end's luma moved the other way).
+    float texels = float(horizontal ? size.x : size.y);
+    float runA = (horizontal ? uv.x - endA.x : uv.y - endA.y) * texels - (doneA ? 0.5 : 0.0);
+    float runB = (horizontal ? endB.x - uv.x : endB.y - uv.y) * texels - (doneB ? 0.5 : 0.0);
+    bool nearerA = runA < runB;
+    float nearest = min(runA, runB);
     float deltaNearest = nearerA ? deltaA : deltaB;
     bool centreBelowEdge = lumaM < lumaEdge;
-    float edgeOffset = (deltaNearest < 0.0) != centreBelowEdge ? 0.5 - nearest / (distanceA + distanceB) : 0.0;
+    // The share of the pixel beyond the line from the nearer end's step (half a texel across) to
+    // the run's middle, where it crosses the edge: the area MLAA and SMAA blend by (Reshetov 2009;
+    // Jimenez et al. 2012). FXAA's ramp, 0.5 - distance / span from where the search stopped,
+    // blends a third to half as much near the middle of short runs.
+    float span = runA + runB;
+    float from = nearest - 0.5;
+    float to = min(nearest + 0.5, 0.5 * span);
+    float area = to > from ? 0.5 * (to - from) - (to * to - from * from) / (2.0 * span) : 0.0;
+    float edgeOffset = (deltaNearest < 0.0) != centreBelowEdge ? area : 0.0;
 
     fragColor = vec4(textureLod(colorTex, uv + across * max(edgeOffset, subpixelOffset), 0.0).rgb, 1.0);
 }

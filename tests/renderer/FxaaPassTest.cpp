@@ -89,18 +89,24 @@ protected:
     }
 
     // The pass's output (grey: the red channel, all three are equal) for `input` as the tone map's
-    // image; `geometry` marks the pixels drawn by geometry (depth below 1), the others are sky. The
+    // image; `geometry` marks the pixels drawn by geometry (depth 0.5), the others are sky. The
     // output has a depth buffer, cleared as the frame clears it, for the pass to mark edges in; an
     // output without one must come out the same, filtered without the mark's help.
     Grey filter(
         const Grey &input, const std::function<bool(int)> &geometry = [](int) { return true; })
+    {
+        return filterAt(input, [&geometry](int i) { return geometry(i) ? 0.5f : 1.0f; });
+    }
+
+    // The same with the scene depth of each pixel.
+    Grey filterAt(const Grey &input, const std::function<float(int)> &depthOf)
     {
         std::vector<std::uint8_t> rgba(input.size() * 4);
         std::vector<float> depths(input.size());
         for (std::size_t i = 0; i < input.size(); ++i) {
             for (int c = 0; c < 4; ++c)
                 rgba[i * 4 + std::size_t(c)] = std::uint8_t(c < 3 ? input[i] : 255);
-            depths[i] = geometry(int(i)) ? 0.5f : 1.0f;
+            depths[i] = depthOf(int(i));
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, pass.color.id);
@@ -148,6 +154,20 @@ protected:
     Texture outputDepth;
     VertexArrayName vao;
 };
+
+// Value noise from a fixed integer hash: every pixel a level of its own between 60 and 190.
+Grey valueNoise()
+{
+    Grey texture(kSize * kSize);
+    for (std::size_t i = 0; i < texture.size(); ++i) {
+        std::uint32_t h = std::uint32_t(i) * 2654435761u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        texture[i] = 60 + int(h % 131u);
+    }
+    return texture;
+}
 
 bool flatAround(const Grey &image, int x, int y)
 {
@@ -197,7 +217,8 @@ TEST_F(FxaaPassTest, TriangleEdgesTurnToCoverageAndFlatAreasStayExact)
         outputError += std::abs(darkness(out[std::size_t(i)]) - truth[std::size_t(i)]);
         between += out[std::size_t(i)] > kDark && out[std::size_t(i)] < kLight;
     }
-    EXPECT_LT(outputError, 0.6 * inputError);
+    // 0.46 with FXAA's ramp from the stop of the search; 0.34 with the area to the run's end.
+    EXPECT_LT(outputError, 0.4 * inputError);
     EXPECT_GT(between, int(edgePixels.size()) * 3 / 4) << "edge pixels become intermediate values";
 
     // Ordered by coverage: of two edge pixels whose coverage differs clearly, the more covered is darker.
@@ -273,15 +294,7 @@ TEST_F(FxaaPassTest, SkyIsLeftAloneAndOutlinesAgainstItAreSmoothed)
 // is still smoothed, if less.
 TEST_F(FxaaPassTest, TextureDetailStaysSharp)
 {
-    // Value noise from a fixed integer hash: every pixel a level of its own between 60 and 190.
-    Grey texture(kSize * kSize);
-    for (std::size_t i = 0; i < texture.size(); ++i) {
-        std::uint32_t h = std::uint32_t(i) * 2654435761u;
-        h ^= h >> 15;
-        h *= 2246822519u;
-        h ^= h >> 13;
-        texture[i] = 60 + int(h % 131u);
-    }
+    const Grey texture = valueNoise();
     const Grey out = filter(texture);
     int changed = 0;
     for (std::size_t i = 0; i < texture.size(); ++i)
@@ -307,6 +320,36 @@ TEST_F(FxaaPassTest, TextureDetailStaysSharp)
         }
     // Pixels of the outline have texture on one side, so fewer pass as outline: about 14% less error.
     EXPECT_LT(outputError, 0.92 * inputError) << "outline over texture";
+}
+
+// Where the scene depth steps between a pixel and its neighbour across the edge, the edge is an
+// outline, smoothed over texture too; without the step the texture rule leaves more of it.
+TEST_F(FxaaPassTest, OutlinesInTheDepthAreSmoothedOverTexture)
+{
+    const Shape disc = [](double x, double y) {
+        return (x - 30.2) * (x - 30.2) + (y - 33.7) * (y - 33.7) < 21.3 * 21.3;
+    };
+    const Grey aliased = rasterize(disc);
+    const std::vector<double> truth = coverage(disc);
+    const Grey texture = valueNoise();
+    Grey input(aliased.size());
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = aliased[i] == kDark ? kDark : texture[i];
+    // The disc nearer than the textured ground (depth 0.3 against 0.6), then both at one depth.
+    const Grey stepped = filterAt(input, [&aliased](int i) { return aliased[std::size_t(i)] == kDark ? 0.3f : 0.6f; });
+    const Grey level = filterAt(input, [](int) { return 0.6f; });
+    double inputError = 0.0, steppedError = 0.0, levelError = 0.0;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (truth[i] > 0.0 && truth[i] < 1.0) {
+            const double expected = truth[i] * kDark + (1.0 - truth[i]) * texture[i];
+            inputError += std::abs(input[i] - expected);
+            steppedError += std::abs(stepped[i] - expected);
+            levelError += std::abs(level[i] - expected);
+        }
+    // 0.74 and 0.85 of the aliased error: pixels of the texture beside the outline find their
+    // larger step to their own kind, and stay.
+    EXPECT_LT(steppedError, 0.8 * inputError);
+    EXPECT_GT(levelError, steppedError + 0.05 * inputError);
 }
 
 } // namespace

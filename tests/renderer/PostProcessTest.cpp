@@ -421,9 +421,9 @@ TEST(EdgeClasses, ADiscsOutlineIsAnOutlineAndASmoothSurfaceIsNot)
 // The goal: 40% less edge error against a 4 x supersampled reference, at most 0.5 dB lost away from
 // edges. The edge error's part is not reached yet, so disabled (run with
 // --gtest_also_run_disabled_tests; docs/post-processing.md has the figures): at 320 x 180 FXAA
-// removes 13-24% of the edge error and loses 0.01-0.24 dB; at 1280 x 720 and 1920 x 1080 17-30%
-// and 0.05-0.44 dB. Each run prints the split: outlines (sky or a depth step among a pixel's
-// sub-samples) carry 62-68% of the edge error in the default view and at the grid's edge but 12-15%
+// removes 15-27% of the edge error and loses 0.01-0.23 dB; at 1280 x 720 and 1920 x 1080 18-33%
+// and 0.05-0.42 dB. Each run prints the split: outlines (sky or a depth step among a pixel's
+// sub-samples) carry 58-68% of the edge error in the default view and at the grid's edge but 12-15%
 // in the pistol close-up, so there even a perfect outline would remove at most 15%; the rest is
 // shading that differs from the reference's, which no filter on the final image moves. The full
 // sizes take seconds each on llvmpipe.
