@@ -86,9 +86,11 @@ TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
     glBindTexture(GL_TEXTURE_2D, unrelated);
 
     EXPECT_FALSE(setupWithout("textures/sky_night_hdr.dds"));
-    const GLuint textures[] = {renderer->gBuffer.albedo.id, renderer->gBuffer.depth.id, renderer->hdrColor.id,
-                               renderer->lightBuffer.specular.id, renderer->environmentMaps[0].id};
-    const GLuint framebuffers[] = {renderer->gBuffer.fbo.id, renderer->hdrFbo.id, renderer->lightBuffer.fbo.id};
+    const GLuint textures[] = {renderer->gBuffer.albedo.id,     renderer->gBuffer.depth.id,
+                               renderer->hdrColor.id,           renderer->lightBuffer.specular.id,
+                               renderer->environmentMaps[0].id, renderer->fxaa.color.id};
+    const GLuint framebuffers[] = {renderer->gBuffer.fbo.id, renderer->hdrFbo.id, renderer->lightBuffer.fbo.id,
+                                   renderer->fxaa.fbo.id};
     const GLuint program = renderer->skyboxShader.program;
     const GLuint vao = renderer->fullscreenVao;
     const GLuint sampler = renderer->skyboxSampler;
