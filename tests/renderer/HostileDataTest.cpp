@@ -217,39 +217,115 @@ std::string colladaInstanceChain(int count, int listed, bool cycle)
           "url=\"#s\"/></scene></COLLADA>\n";
 }
 
-// A text FBX triangle under `levels` levels of Null models connected by C: "OO" (child, parent), with
-// `perLevel` models a level, each the child of every model of the level above; with `cycle` the
-// first model is also the child of the last.
-std::string fbxModelGraph(int levels, int perLevel, bool cycle)
+// Binary FBX (version 7400: 32-bit offsets): a record at `offset` with its properties (`count` of
+// them, as bytes) and nested records, and the properties' encodings.
+struct FbxRecord {
+    std::string name;
+    int count = 0;
+    std::string properties;
+    std::vector<FbxRecord> children;
+};
+
+std::string fbxBytes(const FbxRecord &record, std::size_t offset)
 {
-    std::string objects = "\tGeometry: 1, \"Geometry::g\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
-                          "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
-    std::string connections;
-    const auto model = [&](int id, const char *kind) {
-        objects +=
-            "\tModel: " + std::to_string(id) + ", \"Model::m" + std::to_string(id) + "\", \"" + kind + "\" {\n\t}\n";
-    };
-    const auto connect = [&](int child, int parent) {
-        connections += "\tC: \"OO\"," + std::to_string(child) + "," + std::to_string(parent) + "\n";
-    };
+    std::string body;
+    std::size_t at = offset + 13 + record.name.size() + record.properties.size();
+    for (const FbxRecord &child : record.children) {
+        body += fbxBytes(child, at);
+        at = offset + 13 + record.name.size() + record.properties.size() + body.size();
+    }
+    if (!record.children.empty())
+        body.append(13, '\0');
+    std::string bytes;
+    const auto word = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char *>(&v), 4); };
+    word(std::uint32_t(offset + 13 + record.name.size() + record.properties.size() + body.size()));
+    word(std::uint32_t(record.count));
+    word(std::uint32_t(record.properties.size()));
+    bytes += char(record.name.size());
+    return bytes + record.name + record.properties + body;
+}
+
+template <typename T>
+std::string fbxProperty(char type, const T &value)
+{
+    return type + std::string(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+std::string fbxString(const std::string &text) { return fbxProperty('S', std::uint32_t(text.size())) + text; }
+
+template <typename T>
+std::string fbxArray(char type, const std::vector<T> &values)
+{
+    const std::uint32_t header[3] = {std::uint32_t(values.size()), 0, std::uint32_t(values.size() * sizeof(T))};
+    return type + std::string(reinterpret_cast<const char *>(header), sizeof header)
+        + std::string(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+}
+
+// An FBX triangle under `levels` levels of Null models connected by C: "OO" (child, parent), with
+// `perLevel` models a level, each the child of every model of the level above; with `cycle` the
+// first model is also the child of the last. Text, or with `binary` the binary form.
+std::string fbxModelGraph(int levels, int perLevel, bool cycle, bool binary)
+{
+    std::vector<std::pair<int, const char *>> models; // ID, kind
+    std::vector<std::pair<int, int>> links; // child, parent
     std::vector<int> above = {0}; // the root
     int next = 100;
-    for (int level = 0; level < levels; ++level) {
+    for (int level = 0; level <= levels; ++level) {
         std::vector<int> here;
-        for (int k = 0; k < perLevel; ++k) {
-            model(next, "Null");
+        for (int k = 0; k < (level < levels ? perLevel : 1); ++k) {
+            models.push_back({next, level < levels ? "Null" : "Mesh"});
             for (const int parent : above)
-                connect(next, parent);
+                links.push_back({next, parent});
             here.push_back(next++);
         }
         above = here;
     }
-    model(next, "Mesh");
-    for (const int parent : above)
-        connect(next, parent);
-    connect(1, next);
+    links.push_back({1, next - 1}); // the geometry
     if (cycle)
-        connect(100, next);
+        links.push_back({100, next - 1});
+
+    if (binary) {
+        FbxRecord objects{"Objects", 0, "", {}};
+        objects.children.push_back(
+            {"Geometry",
+             3,
+             fbxProperty('L', std::int64_t(1)) + fbxString(std::string("g\0\1Geometry", 11)) + fbxString("Mesh"),
+             {{"Vertices", 1, fbxArray('d', std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0}), {}},
+              {"PolygonVertexIndex", 1, fbxArray('i', std::vector<std::int32_t>{0, 1, -3}), {}}}});
+        for (const auto &[id, kind] : models)
+            objects.children.push_back(
+                {"Model",
+                 3,
+                 fbxProperty('L', std::int64_t(id)) + fbxString(std::string("m\0\1Model", 8)) + fbxString(kind),
+                 {{"Version", 1, fbxProperty('I', std::int32_t(232)), {}}}}); // read as a model only with a child
+        FbxRecord connections{"Connections", 0, "", {}};
+        for (const auto &[child, parent] : links)
+            connections.children.push_back(
+                {"C",
+                 3,
+                 fbxString("OO") + fbxProperty('L', std::int64_t(child)) + fbxProperty('L', std::int64_t(parent)),
+                 {}});
+        std::string file("Kaydara FBX Binary  \0\x1a\0", 23);
+        const std::uint32_t version = 7400;
+        file.append(reinterpret_cast<const char *>(&version), 4);
+        const FbxRecord header{"FBXHeaderExtension",
+                               0,
+                               "",
+                               {{"FBXHeaderVersion", 1, fbxProperty('I', std::int32_t(1003)), {}},
+                                {"FBXVersion", 1, fbxProperty('I', std::int32_t(version)), {}}}};
+        file += fbxBytes(header, file.size());
+        file += fbxBytes(objects, file.size());
+        file += fbxBytes(connections, file.size());
+        return file + std::string(13 + 160, '\0');
+    }
+    std::string objects = "\tGeometry: 1, \"Geometry::g\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
+                          "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
+    for (const auto &[id, kind] : models)
+        objects +=
+            "\tModel: " + std::to_string(id) + ", \"Model::m" + std::to_string(id) + "\", \"" + kind + "\" {\n\t}\n";
+    std::string connections;
+    for (const auto &[child, parent] : links)
+        connections += "\tC: \"OO\"," + std::to_string(child) + "," + std::to_string(parent) + "\n";
     return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
            "Objects:  {\n"
         + objects + "}\nConnections:  {\n" + connections + "}\n";
@@ -393,18 +469,34 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
         // levels in 3.6 KB, took 1.9 GB.
         {"MeshInFbxConnectionChainTooDeep",
          {sphere("meshes/chain.fbx", "materials/sphere_constant.material"),
-          deepModel("chain.fbx", fbxModelGraph(20000, 1, false))},
+          deepModel("chain.fbx", fbxModelGraph(20000, 1, false, false))},
          deepModelFailure("chain.fbx")},
         {"MeshInFbxModelUnderItself",
          {sphere("meshes/cycle.fbx", "materials/sphere_constant.material"),
-          deepModel("cycle.fbx", fbxModelGraph(2, 1, true))},
+          deepModel("cycle.fbx", fbxModelGraph(2, 1, true, false))},
          {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/cycle.fbx \n",
           "Failed to open mesh file:  data/meshes/cycle.fbx"}},
         {"MeshInFbxModelsUnderEveryModelOfTheLevelAbove",
          {sphere("meshes/shared.fbx", "materials/sphere_constant.material"),
-          deepModel("shared.fbx", fbxModelGraph(16, 2, false))},
+          deepModel("shared.fbx", fbxModelGraph(16, 2, false, false))},
          {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: data/meshes/shared.fbx \n",
           "Failed to open mesh file:  data/meshes/shared.fbx"}},
+        // The same in binary FBX: crashed and took as much as in text.
+        {"MeshInBinaryFbxConnectionChainTooDeep",
+         {sphere("meshes/chain_binary.fbx", "materials/sphere_constant.material"),
+          deepModel("chain_binary.fbx", fbxModelGraph(20000, 1, false, true))},
+         deepModelFailure("chain_binary.fbx")},
+        {"MeshInBinaryFbxModelUnderItself",
+         {sphere("meshes/cycle_binary.fbx", "materials/sphere_constant.material"),
+          deepModel("cycle_binary.fbx", fbxModelGraph(2, 1, true, true))},
+         {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/cycle_binary.fbx \n",
+          "Failed to open mesh file:  data/meshes/cycle_binary.fbx"}},
+        {"MeshInBinaryFbxModelsUnderEveryModelOfTheLevelAbove",
+         {sphere("meshes/shared_binary.fbx", "materials/sphere_constant.material"),
+          deepModel("shared_binary.fbx", fbxModelGraph(16, 2, false, true))},
+         {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: "
+          "data/meshes/shared_binary.fbx \n",
+          "Failed to open mesh file:  data/meshes/shared_binary.fbx"}},
         {"MeshInAc3dNestedTooDeep", // 10,000 objects each the one kid of the one before, 200 KB
          {sphere("meshes/deep.ac", "materials/sphere_constant.material"),
           deepModel("deep.ac",
