@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -166,6 +167,98 @@ bool ac3dNestsWithin(const char *bytes, std::size_t size)
     return true;
 }
 
+// Whether chains of parents (an element to its parent; an element whose parent is none of them is
+// a root) stay within the nesting limit. Elements in a loop of parents are never reached from a
+// root: a loop counts as no depth.
+bool parentChainsWithin(const QHash<std::int64_t, std::int64_t> &parents)
+{
+    QHash<std::int64_t, int> depths; // of the elements walked so far; 0 in a loop
+    std::vector<std::int64_t> path;
+    QSet<std::int64_t> onPath;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        path.clear();
+        onPath.clear();
+        std::int64_t element = it.key();
+        int depth = 0;
+        while (true) {
+            if (const auto known = depths.constFind(element); known != depths.cend()) {
+                depth = *known;
+                break;
+            }
+            const auto parent = parents.constFind(element);
+            if (parent == parents.cend()) // a root's parent
+                break;
+            if (onPath.contains(element)) {
+                for (const std::int64_t looped : path)
+                    depths.insert(looped, 0);
+                path.clear();
+                break;
+            }
+            path.push_back(element);
+            onPath.insert(element);
+            element = *parent;
+        }
+        for (auto walked = path.rbegin(); walked != path.rend(); ++walked) {
+            depths.insert(*walked, ++depth);
+            if (depth > kMaxModelNesting)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether a 3DS file's keyframer nodes nest within the limit. Chunks: a 16-bit ID and a 32-bit
+// length (its header included); the keyframer (0xB000) holds a chunk per node (0xB001 to 0xB007),
+// each with its ID (0xB030) and a header (0xB010: name, two flags, then the parent's ID, 0xFFFF
+// for none). A node without an ID chunk takes its place in the list.
+bool tdsNestsWithin(const char *bytes, std::size_t size)
+{
+    QHash<std::int64_t, std::int64_t> parents;
+    const auto chunk = [&](std::size_t at, std::uint16_t *id, std::size_t *end) {
+        if (size - at < 6)
+            return false;
+        std::uint32_t length = 0;
+        std::memcpy(id, bytes + at, 2);
+        std::memcpy(&length, bytes + at + 2, 4);
+        if (length < 6 || length > size - at)
+            return false;
+        *end = at + length;
+        return true;
+    };
+    std::uint16_t id = 0;
+    std::size_t mainEnd = 0;
+    if (!chunk(0, &id, &mainEnd))
+        return true;
+    std::int64_t listed = 0;
+    for (std::size_t at = 6, end = 0; at < mainEnd && chunk(at, &id, &end); at = end) {
+        if (id != 0xB000)
+            continue;
+        for (std::size_t node = at + 6, nodeEnd = 0; node < end && chunk(node, &id, &nodeEnd); node = nodeEnd) {
+            if (id < 0xB001 || id > 0xB007)
+                continue;
+            std::int64_t self = listed++, parent = -1;
+            for (std::size_t part = node + 6, partEnd = 0; part < nodeEnd && chunk(part, &id, &partEnd);
+                 part = partEnd) {
+                if (id == 0xB030 && partEnd - part >= 8) {
+                    std::uint16_t value = 0;
+                    std::memcpy(&value, bytes + part + 6, 2);
+                    self = value;
+                } else if (id == 0xB010) {
+                    const char *name = static_cast<const char *>(std::memchr(bytes + part + 6, 0, partEnd - part - 6));
+                    if (name && std::size_t(name - bytes) + 7 <= partEnd) {
+                        std::uint16_t value = 0;
+                        std::memcpy(&value, name + 5, 2);
+                        parent = value;
+                    }
+                }
+            }
+            if (parent != 0xFFFF)
+                parents.insert(self, parent);
+        }
+    }
+    return parentChainsWithin(parents);
+}
+
 // Whether a Valve SMD file's bones nest within the limit: its "nodes" section lists each bone as
 // `ID "name" PARENT`, -1 for a root. Bones in a loop of parents are never reached by the import,
 // which loads such a file, so a loop counts as no depth.
@@ -189,38 +282,7 @@ bool smdNestsWithin(const char *bytes, std::size_t size)
         }
         at = end + 1;
     }
-    QHash<std::int64_t, int> depths; // of the bones walked so far; 0 in a loop
-    std::vector<std::int64_t> path;
-    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-        path.clear();
-        std::int64_t bone = it.key();
-        int depth = 0;
-        while (true) {
-            if (const auto known = depths.constFind(bone); known != depths.cend()) {
-                depth = *known;
-                break;
-            }
-            const auto parent = parents.constFind(bone);
-            if (parent == parents.cend()) { // a root, or a parent that is no bone
-                depth = 0;
-                break;
-            }
-            if (std::find(path.begin(), path.end(), bone) != path.end()) {
-                for (const std::int64_t looped : path)
-                    depths.insert(looped, 0);
-                path.clear();
-                break;
-            }
-            path.push_back(bone);
-            bone = *parent;
-        }
-        for (auto walked = path.rbegin(); walked != path.rend(); ++walked) {
-            depths.insert(*walked, ++depth);
-            if (depth > kMaxModelNesting)
-                return false;
-        }
-    }
-    return true;
+    return parentChainsWithin(parents);
 }
 
 bool isBinaryFbx(const char *bytes, std::size_t size)
@@ -283,7 +345,7 @@ bool walkFbxRecords(const char *bytes, std::size_t size, Visit visit)
 }
 
 // Whether the deepest nesting of a model file stays within the limit: XML elements for a file that
-// starts with '<', AC3D's objects, SMD's bones, braces for other text, FBX's node records for a
+// starts with '<', AC3D's objects, SMD's bones, 3DS keyframer nodes, braces for other text, FBX's node records for a
 // binary FBX file. Other
 // binary formats nest by their own rules and are left to the import. `bytes` maps the whole file, read by the pages it
 // touches, never copied (a model can be a gigabyte).
@@ -296,6 +358,8 @@ bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
         return walkFbxRecords(bytes, size, [](const FbxRecord &record) {
             return !record.hasChildren || record.depth <= std::size_t(kMaxModelNesting);
         });
+    if (size >= 6 && std::uint8_t(bytes[0]) == 0x4D && std::uint8_t(bytes[1]) == 0x4D)
+        return tdsNestsWithin(bytes, size);
     if (std::memchr(bytes, 0, std::min<std::size_t>(size, 64 * 1024)))
         return true; // some other binary format
     if (size >= 4 && std::memcmp(bytes, "AC3D", 4) == 0)

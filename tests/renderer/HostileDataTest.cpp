@@ -343,6 +343,30 @@ std::string smdBoneChain(int bones)
         + "end\ntriangles\nmat\n0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 1 0\n0 0 1 0 0 0 1 0 1\nend\n";
 }
 
+// A 3DS triangle object and a keyframer of `nodes` object nodes, each the child of the one before.
+std::string tdsNodeChain(int nodes)
+{
+    const auto chunk = [](std::uint16_t id, const std::string &data) {
+        const std::uint32_t length = std::uint32_t(6 + data.size());
+        return std::string(reinterpret_cast<const char *>(&id), 2)
+            + std::string(reinterpret_cast<const char *>(&length), 4) + data;
+    };
+    const auto half = [](std::uint16_t v) { return std::string(reinterpret_cast<const char *>(&v), 2); };
+    const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::string mesh =
+        chunk(0x4110, half(3) + std::string(reinterpret_cast<const char *>(corners), sizeof corners))
+        + chunk(0x4120, half(1) + half(0) + half(1) + half(2) + half(0));
+    std::string keyframer;
+    for (int i = 0; i < nodes; ++i)
+        keyframer +=
+            chunk(0xB002,
+                  chunk(0xB030, half(std::uint16_t(i)))
+                      + chunk(0xB010,
+                              std::string("o\0", 2) + half(0) + half(0) + half(std::uint16_t(i - 1)))); // 0xFFFF: none
+    return chunk(0x4D4D,
+                 chunk(0x3D3D, chunk(0x4000, std::string("o\0", 2) + chunk(0x4100, mesh))) + chunk(0xB000, keyframer));
+}
+
 Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
 
 std::vector<std::string> deepModelFailure(const std::string &name)
@@ -510,6 +534,9 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
         {"MeshInSmdBoneChainTooDeep", // 100,000 bones by parent index, 3 MB: a stack overflow in the import
          {sphere("meshes/deep.smd", "materials/sphere_constant.material"), deepModel("deep.smd", smdBoneChain(100000))},
          deepModelFailure("deep.smd")},
+        {"MeshIn3dsKeyframerChainTooDeep", // 20,000 nodes by parent ID, 560 KB: a stack overflow in the import
+         {sphere("meshes/deep.3ds", "materials/sphere_constant.material"), deepModel("deep.3ds", tdsNodeChain(20000))},
+         deepModelFailure("deep.3ds")},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
