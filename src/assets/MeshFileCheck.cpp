@@ -613,7 +613,7 @@ NodeGraph fbxTextNodeGraph(const char *bytes, std::size_t size)
         const std::size_t end = newline ? std::size_t(newline - bytes) : size;
         if (readWord(bytes, at, end, "Model:")) {
             if (const std::optional<std::int64_t> id = readInteger(bytes, at, end))
-                models.insert(*id, models.size());
+                models.insert(*id, models.value(*id, models.size())); // an ID given twice: one model
         } else if (readWord(bytes, at, end, "C:") && readWord(bytes, at, end, "\"OO\"")
                    && readWord(bytes, at, end, ",")) {
             const std::optional<std::int64_t> child = readInteger(bytes, at, end);
@@ -658,7 +658,7 @@ NodeGraph fbxBinaryNodeGraph(const char *bytes, std::size_t size)
             section = record.name;
         } else if (record.depth == 2 && section == "Objects" && record.name == "Model") {
             if (const std::optional<std::int64_t> id = integer(record.properties, at))
-                models.insert(*id, models.size());
+                models.insert(*id, models.value(*id, models.size())); // an ID given twice: one model
         } else if (record.depth == 2 && section == "Connections" && record.name == "C") {
             if (string(record.properties, at) == std::string_view("OO")) {
                 const std::optional<std::int64_t> child = integer(record.properties, at);

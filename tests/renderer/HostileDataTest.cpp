@@ -521,6 +521,14 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
          {"ERROR::ASSIMP::  the model's shared nodes expand into more than 65536 copies: "
           "data/meshes/shared_binary.fbx \n",
           "Failed to open mesh file:  data/meshes/shared_binary.fbx"}},
+        {"MeshInFbxWithAModelIdGivenTwice", // the check itself once read past its node list
+         {sphere("meshes/twice.fbx", "materials/sphere_constant.material"),
+          deepModel("twice.fbx",
+                    "; FBX 7.4.0 project file\nObjects:  {\n\tModel: 100, \"Model::a\", \"Mesh\" {\n\t}\n"
+                    "\tModel: 100, \"Model::b\", \"Null\" {\n\t}\n}\nConnections:  {\n\tC: \"OO\",100,0\n"
+                    "\tC: \"OO\",100,100\n}\n")},
+         {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/twice.fbx \n",
+          "Failed to open mesh file:  data/meshes/twice.fbx"}},
         {"MeshInAc3dNestedTooDeep", // 10,000 objects each the one kid of the one before, 200 KB
          {sphere("meshes/deep.ac", "materials/sphere_constant.material"),
           deepModel("deep.ac",
