@@ -259,6 +259,40 @@ bool tdsNestsWithin(const char *bytes, std::size_t size)
     return parentChainsWithin(parents);
 }
 
+// Whether a Blitz3D file's nodes nest within the limit. Chunks: a 4-byte tag and a 32-bit length
+// of what follows; a NODE chunk holds a name (ending in a zero byte), 10 floats, then its chunks,
+// NODE chunks among them.
+bool b3dNestsWithin(const char *bytes, std::size_t size)
+{
+    std::vector<std::size_t> ends = {size}; // of the chunks the walk is inside, NODE chunks alone counted
+    std::size_t nodes = 0;
+    for (std::size_t at = 12; at + 8 <= size;) { // past "BB3D", its length and the version
+        while (ends.size() > 1 && at >= ends.back()) {
+            ends.pop_back();
+            --nodes;
+        }
+        if (ends.back() - at < 8)
+            return true; // a chunk across its parent's end: the import refuses it
+        std::uint32_t length = 0;
+        std::memcpy(&length, bytes + at + 4, 4);
+        if (length > ends.back() - at - 8)
+            return true;
+        const std::size_t end = at + 8 + length;
+        if (std::memcmp(bytes + at, "NODE", 4) != 0) {
+            at = end;
+            continue;
+        }
+        const char *name = static_cast<const char *>(std::memchr(bytes + at + 8, 0, length));
+        if (!name || std::size_t(name - bytes) + 1 + 40 > end)
+            return true;
+        ends.push_back(end);
+        if (++nodes > std::size_t(kMaxModelNesting))
+            return false;
+        at = std::size_t(name - bytes) + 1 + 40;
+    }
+    return true;
+}
+
 // Whether a Valve SMD file's bones nest within the limit: its "nodes" section lists each bone as
 // `ID "name" PARENT`, -1 for a root. Bones in a loop of parents are never reached by the import,
 // which loads such a file, so a loop counts as no depth.
@@ -345,10 +379,9 @@ bool walkFbxRecords(const char *bytes, std::size_t size, Visit visit)
 }
 
 // Whether the deepest nesting of a model file stays within the limit: XML elements for a file that
-// starts with '<', AC3D's objects, SMD's bones, 3DS keyframer nodes, braces for other text, FBX's node records for a
-// binary FBX file. Other
-// binary formats nest by their own rules and are left to the import. `bytes` maps the whole file, read by the pages it
-// touches, never copied (a model can be a gigabyte).
+// starts with '<', AC3D's objects, SMD's bones, 3DS keyframer nodes, B3D's nodes, braces for other text, FBX's node
+// records for a binary FBX file. Other binary formats nest by their own rules and are left to the import. `bytes` maps
+// the whole file, read by the pages it touches, never copied (a model can be a gigabyte).
 bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
 {
     const std::size_t first = firstSignificantByte(bytes, size);
@@ -360,6 +393,8 @@ bool nestsWithinLimit(QFile &file, const char *bytes, std::size_t size)
         });
     if (size >= 6 && std::uint8_t(bytes[0]) == 0x4D && std::uint8_t(bytes[1]) == 0x4D)
         return tdsNestsWithin(bytes, size);
+    if (size >= 12 && std::memcmp(bytes, "BB3D", 4) == 0)
+        return b3dNestsWithin(bytes, size);
     if (std::memchr(bytes, 0, std::min<std::size_t>(size, 64 * 1024)))
         return true; // some other binary format
     if (size >= 4 && std::memcmp(bytes, "AC3D", 4) == 0)

@@ -367,6 +367,23 @@ std::string tdsNodeChain(int nodes)
                  chunk(0x3D3D, chunk(0x4000, std::string("o\0", 2) + chunk(0x4100, mesh))) + chunk(0xB000, keyframer));
 }
 
+// A Blitz3D file of `depth` NODE chunks each inside the one before.
+std::string b3dNodeChain(int depth)
+{
+    const auto chunk = [](const char *tag, const std::string &data) {
+        const std::uint32_t length = std::uint32_t(data.size());
+        return tag + std::string(reinterpret_cast<const char *>(&length), 4) + data;
+    };
+    const float transform[10] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+    const std::string node =
+        std::string("n\0", 2) + std::string(reinterpret_cast<const char *>(transform), sizeof transform);
+    std::string nodes;
+    for (int i = 0; i < depth; ++i)
+        nodes = chunk("NODE", node + nodes);
+    const std::uint32_t version = 1;
+    return chunk("BB3D", std::string(reinterpret_cast<const char *>(&version), 4) + nodes);
+}
+
 Fixture deepModel(const std::string &name, std::string contents) { return {"meshes/" + name, std::move(contents)}; }
 
 std::vector<std::string> deepModelFailure(const std::string &name)
@@ -545,6 +562,9 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
         {"MeshIn3dsKeyframerChainTooDeep", // 20,000 nodes by parent ID, 560 KB: a stack overflow in the import
          {sphere("meshes/deep.3ds", "materials/sphere_constant.material"), deepModel("deep.3ds", tdsNodeChain(20000))},
          deepModelFailure("deep.3ds")},
+        {"MeshInB3dNestedTooDeep", // 100,000 NODE chunks, 5 MB: a stack overflow in the import
+         {sphere("meshes/deep.b3d", "materials/sphere_constant.material"), deepModel("deep.b3d", b3dNodeChain(100000))},
+         deepModelFailure("deep.b3d")},
         {"MeshIsAFifo",
          {sphere("meshes/fifo.obj", "materials/sphere_constant.material"), {"meshes/fifo.obj", "", Kind::Fifo}},
          {"ERROR::ASSIMP::  not a regular file: data/meshes/fifo.obj \n",
