@@ -377,9 +377,12 @@ std::string b3dNodeChain(int depth)
     const float transform[10] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
     const std::string node =
         std::string("n\0", 2) + std::string(reinterpret_cast<const char *>(transform), sizeof transform);
+    // Outside in: the chunk k levels above the innermost is 8 + k + 1 node payloads long.
     std::string nodes;
-    for (int i = 0; i < depth; ++i)
-        nodes = chunk("NODE", node + nodes);
+    for (int i = 0; i < depth; ++i) {
+        const std::uint32_t length = std::uint32_t((depth - i) * (8 + node.size()) - 8);
+        nodes += "NODE" + std::string(reinterpret_cast<const char *>(&length), 4) + node;
+    }
     const std::uint32_t version = 1;
     return chunk("BB3D", std::string(reinterpret_cast<const char *>(&version), 4) + nodes);
 }
