@@ -1,6 +1,7 @@
 #include "renderer/FrameViews.h"
 
 #include "gpu/TextureReadback.h"
+#include "renderer/FramePasses.h"
 #include "renderer/SceneCapture.h"
 #include "texcontainer/Srgb.h"
 
@@ -15,10 +16,27 @@ using namespace texcontainer;
 
 namespace {
 
+using View = FrameViews::View;
+
+struct ViewEntry {
+    const char *name;
+    FrameTarget target;
+};
+
+// By View.
 // clang-format off
-constexpr std::array<const char *, FrameViews::kCount> kNames = {
-    "final", "hdr", "albedo", "normal", "roughness", "metallic", "occlusion", "depth", "diffuse-light",
-    "specular-light"};
+constexpr std::array<ViewEntry, FrameViews::kCount> kViews{{
+    {"final",          FrameTarget::Output},
+    {"hdr",            FrameTarget::HdrColor},
+    {"albedo",         FrameTarget::Albedo},
+    {"normal",         FrameTarget::Normal},
+    {"roughness",      FrameTarget::MatInfo},
+    {"metallic",       FrameTarget::MatInfo},
+    {"occlusion",      FrameTarget::MatInfo},
+    {"depth",          FrameTarget::Depth},
+    {"diffuse-light",  FrameTarget::DiffuseLight},
+    {"specular-light", FrameTarget::SpecularLight},
+}};
 // clang-format on
 
 // A texture read back as floats, four channels a texel, OpenGL's row 0 first.
@@ -109,11 +127,31 @@ QImage depthImage(const Texture &texture, const glm::mat4 &proj)
 
 } // namespace
 
-const char *FrameViews::name(View view) { return kNames[std::size_t(view)]; }
+const char *FrameViews::name(View view) { return kViews[std::size_t(view)].name; }
+
+const std::vector<View> &FrameViews::all()
+{
+    static const std::vector<View> order = [] {
+        std::vector<View> views;
+        FrameTargets shown;
+        for (const FramePass &pass : kFramePasses)
+            for (std::size_t t = 0; t <= std::size_t(FrameTarget::Output); ++t) {
+                const FrameTarget target = FrameTarget(t);
+                if (!pass.outputs.contains(target) || shown.contains(target))
+                    continue;
+                shown = shown.with(target);
+                for (std::size_t v = 0; v < kCount; ++v)
+                    if (kViews[v].target == target)
+                        views.push_back(View(v));
+            }
+        return views;
+    }();
+    return order;
+}
 
 std::optional<FrameViews::View> FrameViews::find(const QString &text)
 {
-    for (View view : kAll)
+    for (View view : all())
         if (text == name(view))
             return view;
     return std::nullopt;
@@ -122,7 +160,7 @@ std::optional<FrameViews::View> FrameViews::find(const QString &text)
 QString FrameViews::names()
 {
     QStringList list;
-    for (View view : kAll)
+    for (View view : all())
         list << name(view);
     return list.join(", ");
 }

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class SceneCapture;
 
-// The frame taken apart: the displayed picture, the HDR target, each G-buffer channel and each
-// light target, read back from the renderer's own targets after a frame and encoded as a picture
-// (top row first; encodings in docs/tools.md). Needs the capture's context current.
+// The frame taken apart: each G-buffer channel, each light target, the HDR target and the displayed
+// picture, read back from the renderer's own targets after a frame and encoded as a picture (top
+// row first; encodings in docs/tools.md). Each view shows one of the frame's targets; they come in
+// the order the frame's passes write them (kFramePasses). Needs the capture's context current.
 class FrameViews {
 public:
     enum class View : std::uint8_t {
@@ -27,9 +29,8 @@ public:
         SpecularLight,
     };
     static constexpr std::size_t kCount = 10;
-    static constexpr std::array<View, kCount> kAll = {
-        View::Final,    View::Hdr,       View::Albedo, View::Normal,       View::Roughness,
-        View::Metallic, View::Occlusion, View::Depth,  View::DiffuseLight, View::SpecularLight};
+    // Every view, by the pass that writes its target.
+    static const std::vector<View> &all();
 
     // "final", "hdr", "albedo", ..., "specular-light".
     static const char *name(View view);

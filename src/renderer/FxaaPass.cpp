@@ -2,15 +2,6 @@
 
 #include <glad/gl.h>
 
-bool FxaaPass::createTarget(int width, int height)
-{
-    // The output's own format, so that the copy to it is a plain copy of memory.
-    color.createDynamic(width, height, 1, texcontainer::FORMAT_RGBA8_UNORM_PACK8, texcontainer::TARGET_2D, GL_NEAREST,
-                        GL_NEAREST, 0.0f, false);
-    fbo.attachTexture(&color);
-    return fbo.create(false);
-}
-
 bool FxaaPass::createProgram(const Texture &sceneDepth)
 {
     depth = &sceneDepth;
@@ -31,12 +22,6 @@ bool FxaaPass::createProgram(const Texture &sceneDepth)
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
-}
-
-void FxaaPass::resize(int width, int height)
-{
-    color.resize(width, height);
-    fbo.resize();
 }
 
 void FxaaPass::draw(GLuint output, int width, int height) const

@@ -12,7 +12,8 @@
 
 // Post-process anti-aliasing (FXAA with edge search) of the tone-mapped image
 // (docs/post-processing.md). The tone map draws the finished 8-bit picture, dithered, into `fbo`,
-// whose one target `color` has the output's format; draw() copies it to the output framebuffer,
+// whose one target `color` has the output's format (both made by the owner: the renderer's
+// FrameTarget::Picture); draw() copies it to the output framebuffer,
 // marks in the output's depth the pixels at FXAA's edge threshold (`edges`) and filters over the
 // picture only where the depth test finds the mark, so that only edges pay for the filter: on
 // llvmpipe a failed depth test spares a group of pixels the whole shader, a discard does not. The
@@ -24,12 +25,9 @@ public:
     FxaaPass(const FxaaPass &) = delete;
     FxaaPass &operator=(const FxaaPass &) = delete;
 
-    // The tone map's target at width x height; false when the framebuffer is incomplete.
-    bool createTarget(int width, int height);
     // The programs and their samplers, reading `sceneDepth` (1 where only the sky was drawn; kept by
     // the caller, its name may change on resize); false when a program fails (Shader logs why).
     bool createProgram(const Texture &sceneDepth);
-    void resize(int width, int height);
     // Copies `color` to `output` and filters its edges there, with the bound vertex array and
     // viewport (both width x height). Writes the output's depth (the frame has cleared it; one
     // without a depth buffer is filtered all the same, at full cost). Leaves `output` bound as the

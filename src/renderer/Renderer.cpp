@@ -4,13 +4,14 @@
 #include "assets/MeshCache.h"
 #include "assets/TextureCache.h"
 #include "renderer/Environment.h"
+#include "renderer/FramePasses.h"
 #include "renderer/MatrixColumns.h"
 #include "renderer/UnitCube.h"
 #include "viewport/Camera.h"
 
 #include <QDebug>
 
-#include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -20,7 +21,6 @@ using namespace texcontainer;
 
 namespace {
 
-constexpr float kClearColor[4] = {0.196078f, 0.6f, 0.8f, 0.0f};
 constexpr GLfloat kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr GLfloat kFarDepth = 1.0f;
 
@@ -73,10 +73,8 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
 
     if (!setupTargets(size.width(), size.height()))
         return false;
-    if (!skyboxShader.create("data/shaders/skybox.vert", "data/shaders/skybox.frag", nullptr))
+    if (!skyboxPass.createProgram(skyboxShader))
         return false;
-    // Clamped like the captures' reads of the environment; its min filter follows the view (skyboxPass).
-    skyboxSampler = SkyLight::createCaptureSampler();
 
     for (int i = 0; i < 2; ++i) {
         if (!loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy))
@@ -84,9 +82,9 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &environmentFaceSizes[i]);
     }
 
-    if (!dirLightShader.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr)
-        || !tonemapShader.create("data/shaders/postfx.vert", "data/shaders/tonemap.frag", nullptr)
-        || !combineShader.create("data/shaders/postfx.vert", "data/shaders/combine.frag", nullptr)
+    if (!dirLightPass.createProgram(dirLightShader, gBuffer, fullscreenVao)
+        || !tonemapPass.createProgram(tonemapShader, hdrColor, fullscreenVao)
+        || !combinePass.createProgram(combineShader, gBuffer, lightBuffer, fullscreenVao)
         || !fxaa.createProgram(gBuffer.depth))
         return false;
 
@@ -96,16 +94,10 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     if (!setupScene())
         return false;
 
-    glUseProgram(skyboxShader.program);
-    assignTextureUnits(skyboxShader, skyboxInputs());
-    glUseProgram(dirLightShader.program);
-    assignTextureUnits(dirLightShader, dirLightInputs());
-    glUseProgram(combineShader.program);
-    assignTextureUnits(combineShader, combineInputs());
-    glUseProgram(tonemapShader.program);
-    assignTextureUnits(tonemapShader, tonemapInputs());
-    tonemapShader.setFloat("exposure", kExposure);
-    tonemapShader.setFloat("ditherStep", kOutputStep);
+    skyboxPass.assignUnits();
+    dirLightPass.assignUnits();
+    combinePass.assignUnits();
+    tonemapPass.assignUnits(kExposure, kOutputStep);
     glUseProgram(0);
 
     dirLight.color = glm::vec3(1.0f, 1.0f, 1.0f);
@@ -128,43 +120,59 @@ void Renderer::enableContextState()
 bool Renderer::setupTargets(int w, int h)
 {
     // Creation results are not tested: a failed texture makes the framebuffer incomplete.
-    createTarget(gBuffer.albedo, w, h, FORMAT_RGBA8_SRGB_PACK8);
-    createTarget(gBuffer.normal, w, h, FORMAT_RGBA16_SFLOAT_PACK16);
-    createTarget(gBuffer.matInfo, w, h, FORMAT_RGBA8_UNORM_PACK8);
-    createTarget(gBuffer.depth, w, h, FORMAT_D24_UNORM_PACK32);
-    gBuffer.fbo.attachTexture(&gBuffer.albedo);
-    gBuffer.fbo.attachTexture(&gBuffer.normal);
-    gBuffer.fbo.attachTexture(&gBuffer.matInfo);
-    gBuffer.fbo.setDepthTexture(&gBuffer.depth);
-    if (!gBuffer.fbo.create(true)) {
-        qDebug() << "GBuffer creation failed";
-        return false;
-    }
-
-    createTarget(hdrColor, w, h, FORMAT_RGBA16_SFLOAT_PACK16);
-    createTarget(hdrDepth, w, h, FORMAT_D24_UNORM_PACK32);
-    hdrFbo.attachTexture(&hdrColor);
-    hdrFbo.setDepthTexture(&hdrDepth);
-    if (!hdrFbo.create(false)) {
-        qDebug() << "HDR render target creation failed";
-        return false;
-    }
-
-    createTarget(lightBuffer.diffuse, w, h, FORMAT_RG11B10_UFLOAT_PACK32);
-    createTarget(lightBuffer.specular, w, h, FORMAT_RG11B10_UFLOAT_PACK32);
-    lightBuffer.fbo.attachTexture(&lightBuffer.diffuse);
-    lightBuffer.fbo.attachTexture(&lightBuffer.specular);
-    if (!lightBuffer.fbo.create(false)) {
-        qDebug() << "light buffer target creation failed";
-        return false;
-    }
-
-    if (!fxaa.createTarget(w, h)) {
-        qDebug() << "anti-aliasing target creation failed";
-        return false;
+    for (std::size_t f = 0; f < kFrameBuffers.size(); ++f) {
+        Fbo &fbo = framebuffer(FrameBuffer(f));
+        for (std::size_t t = 0; t < kFrameTargets.size(); ++t) {
+            const FrameTargetEntry &entry = kFrameTargets[t];
+            if (entry.framebuffer != FrameBuffer(f))
+                continue;
+            Texture &texture = target(FrameTarget(t));
+            createTarget(texture, w, h, entry.format);
+            if (entry.attachment == FrameTargetEntry::Attachment::Color)
+                fbo.attachTexture(&texture);
+            else
+                fbo.setDepthTexture(&texture);
+        }
+        if (!fbo.create(kFrameBuffers[f].srgb)) {
+            qDebug() << kFrameBuffers[f].failure;
+            return false;
+        }
     }
     return true;
 }
+
+Texture &Renderer::target(FrameTarget t) { return const_cast<Texture &>(std::as_const(*this).target(t)); }
+
+// clang-format off
+const Texture &Renderer::target(FrameTarget t) const
+{
+    switch (t) {
+    case FrameTarget::Albedo: return gBuffer.albedo;
+    case FrameTarget::Normal: return gBuffer.normal;
+    case FrameTarget::MatInfo: return gBuffer.matInfo;
+    case FrameTarget::Depth: return gBuffer.depth;
+    case FrameTarget::HdrColor: return hdrColor;
+    case FrameTarget::HdrDepth: return hdrDepth;
+    case FrameTarget::DiffuseLight: return lightBuffer.diffuse;
+    case FrameTarget::SpecularLight: return lightBuffer.specular;
+    case FrameTarget::Picture:
+    case FrameTarget::Output: // no texture of ours: not asked for
+        break;
+    }
+    return fxaa.color;
+}
+
+Fbo &Renderer::framebuffer(FrameBuffer f)
+{
+    switch (f) {
+    case FrameBuffer::GBuffer: return gBuffer.fbo;
+    case FrameBuffer::Hdr: return hdrFbo;
+    case FrameBuffer::Light: return lightBuffer.fbo;
+    case FrameBuffer::AntiAliasing: break;
+    }
+    return fxaa.fbo;
+}
+// clang-format on
 
 bool Renderer::setupScene()
 {
@@ -202,21 +210,12 @@ void Renderer::resize(int width, int height, GLuint targetFbo)
     defaultFbo = targetFbo;
     size = QSize(width, height);
 
-    gBuffer.albedo.resize(width, height);
-    gBuffer.normal.resize(width, height);
-    gBuffer.matInfo.resize(width, height);
-    gBuffer.depth.resize(width, height);
-    gBuffer.fbo.resize();
-
-    lightBuffer.diffuse.resize(width, height);
-    lightBuffer.specular.resize(width, height);
-    lightBuffer.fbo.resize();
-
-    hdrColor.resize(width, height);
-    hdrDepth.resize(width, height);
-    hdrFbo.resize();
-
-    fxaa.resize(width, height);
+    for (std::size_t f = 0; f < kFrameBuffers.size(); ++f) {
+        for (std::size_t t = 0; t < kFrameTargets.size(); ++t)
+            if (kFrameTargets[t].framebuffer == FrameBuffer(f))
+                target(FrameTarget(t)).resize(width, height);
+        framebuffer(FrameBuffer(f)).resize();
+    }
 }
 
 bool Renderer::setEnvironment(std::uint8_t index)
@@ -229,31 +228,9 @@ bool Renderer::setEnvironment(std::uint8_t index)
 
 void Renderer::viewport() const { glViewport(0, 0, size.width(), size.height()); }
 
-std::array<TextureInput, 1> Renderer::skyboxInputs() const
-{
-    return {{{"colorTex", &environmentMaps[environmentIndex != 0 ? 1 : 0]}}};
-}
+const Texture &Renderer::environment() const { return environmentMaps[environmentIndex != 0 ? 1 : 0]; }
 
-std::array<TextureInput, 3> Renderer::dirLightInputs() const
-{
-    return {{{"normal", &gBuffer.normal}, {"matInfo", &gBuffer.matInfo}, {"depth", &gBuffer.depth}}};
-}
-
-std::array<TextureInput, 6> Renderer::combineInputs() const
-{
-    return {{{"albedo", &gBuffer.albedo},
-             {"normal", &gBuffer.normal},
-             {"matInfo", &gBuffer.matInfo},
-             {"depth", &gBuffer.depth},
-             {"diffuseLight", &lightBuffer.diffuse},
-             {"specularLight", &lightBuffer.specular}}};
-}
-
-std::array<TextureInput, 1> Renderer::tonemapInputs() const { return {{{"colorTex", &hdrColor}}}; }
-
-const std::array<Renderer::Step, 6> Renderer::kFrameSteps{&Renderer::geometryPass, &Renderer::lightPass,
-                                                          &Renderer::combinePass,  &Renderer::copyDepth,
-                                                          &Renderer::skyboxPass,   &Renderer::tonemapPass};
+int Renderer::environmentFaceSize() const { return environmentFaceSizes[environmentIndex != 0 ? 1 : 0]; }
 
 void Renderer::render(Camera &camera)
 {
@@ -261,8 +238,9 @@ void Renderer::render(Camera &camera)
         return;
 
     beginFrame(camera);
-    for (Step step : kFrameSteps)
-        (this->*step)();
+    for (const FramePass &pass : kFramePasses)
+        pass.draw(*this);
+    endFrame();
 }
 
 void Renderer::beginFrame(Camera &camera)
@@ -298,24 +276,7 @@ void Renderer::geometryPass()
 
 void Renderer::lightPass()
 {
-    lightBuffer.fbo.bind();
-    viewport();
-    glClearDepth(1.0);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glUseProgram(dirLightShader.program);
-    dirLightShader.setVec3("lightDir", glm::value_ptr(dirLight.direction));
-    dirLightShader.setVec3("lightColor", glm::value_ptr(dirLight.color));
-    dirLightShader.setFloat("lightIntensity", dirLight.intensity);
-    dirLightShader.setVec3("camPos", glm::value_ptr(camPos));
-    dirLightShader.setMat4("invViewProj", glm::value_ptr(invViewProj));
-
-    bindTextureInputs(dirLightInputs());
-
-    // No blending: the directional light replaces the cleared values.
-    glBindVertexArray(fullscreenVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    dirLightPass.draw(lightBuffer.fbo, size.width(), size.height(), dirLight, camPos, invViewProj);
 
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
@@ -323,20 +284,6 @@ void Renderer::lightPass()
     skyLight.render(gBuffer, glm::value_ptr(camPos), glm::value_ptr(invViewProj));
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-}
-
-void Renderer::combinePass()
-{
-    hdrFbo.bind();
-    viewport();
-    glClearDepth(1.0);
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    bindTextureInputs(combineInputs());
-    glUseProgram(combineShader.program);
-    glBindVertexArray(fullscreenVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void Renderer::copyDepth()
@@ -348,65 +295,9 @@ void Renderer::copyDepth()
                       GL_NEAREST);
 }
 
-void Renderer::skyboxPass()
+void Renderer::endFrame()
 {
-    hdrFbo.bind();
-    viewport();
-
-    glm::mat4 skyView = view;
-    skyView[0][3] = skyView[1][3] = skyView[2][3] = 0.0f;
-    skyView[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-
-    glUseProgram(skyboxShader.program);
-    skyboxShader.setMat4("model", glm::value_ptr(view));
-    skyboxShader.setMat4("proj", glm::value_ptr(proj));
-    skyboxShader.setMat4("view", glm::value_ptr(skyView));
-
-    bindTextureInputs(skyboxInputs());
-    // Set only when it changes (a resize, the other environment, another field of view).
-    const GLenum minFilter = skyboxMinFilter(environmentFaceSizes[environmentIndex != 0 ? 1 : 0], size.height(), proj);
-    if (minFilter != skyboxFilter) {
-        glSamplerParameteri(skyboxSampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-        skyboxFilter = minFilter;
-    }
-
-    // The cube is written at depth 1.0 and seen from inside: LEQUAL against the copied depth, front faces culled.
-    glDepthFunc(GL_LEQUAL);
-    glCullFace(GL_FRONT);
-    glBindSampler(0, skyboxSampler);
-    drawCube();
-    glBindSampler(0, 0);
-    glDepthFunc(GL_LESS);
-    glCullFace(GL_BACK);
-}
-
-GLenum Renderer::skyboxMinFilter(int faceSize, int viewHeight, const glm::mat4 &projection)
-{
-    // The view's largest pixel is at its centre: 2 / (projection[1][1] * height) radians across
-    // (square pixels). A face of n texels spans 2 in face coordinates; at a face's corner, where a
-    // texel spans the smallest angle, one radian along an edge's direction crosses 3 / sqrt(2) of
-    // them, so n * 3 / (2 sqrt(2)) texels.
-    const double pixel = 2.0 / (double(projection[1][1]) * double(viewHeight));
-    const double texelsPerRadian = double(faceSize) * 3.0 / (2.0 * std::sqrt(2.0));
-    return pixel * texelsPerRadian > 1.0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
-}
-
-void Renderer::tonemapPass()
-{
-    // With anti-aliasing the tone map writes the pass's target, which the pass copies to the output
-    // and then filters where it finds edges.
-    const bool antiAliased = antiAliasing == AntiAliasing::Fxaa;
-    glBindFramebuffer(GL_FRAMEBUFFER, antiAliased ? fxaa.fbo.id : defaultFbo);
-    viewport();
-    bindTextureInputs(tonemapInputs());
+    // The state on return is the state on entry, whichever pass drew the output.
     glUseProgram(tonemapShader.program);
-    glBindVertexArray(fullscreenVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
-    if (antiAliased) {
-        fxaa.draw(defaultFbo, size.width(), size.height());
-        // The frame returns with the tone map's program current, whichever pass drew last.
-        glUseProgram(tonemapShader.program);
-    }
     glActiveTexture(GL_TEXTURE0);
 }

@@ -9,12 +9,17 @@
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureInputs.h"
+#include "renderer/CombinePass.h"
+#include "renderer/DirLightPass.h"
 #include "renderer/DirectionalLight.h"
+#include "renderer/FrameTargets.h"
 #include "renderer/FxaaPass.h"
 #include "renderer/GBuffer.h"
 #include "renderer/LightBuffer.h"
 #include "renderer/SceneLayout.h"
 #include "renderer/SkyLight.h"
+#include "renderer/SkyboxPass.h"
+#include "renderer/TonemapPass.h"
 
 #include <QSize>
 
@@ -57,19 +62,22 @@ public:
     bool setEnvironment(std::uint8_t index);
     void render(Camera &camera);
 
-    // render is beginFrame (the output cleared, the camera's matrices taken), then these steps in
-    // this order; the benchmark times them one by one.
+    // render is beginFrame (the output cleared, the camera's matrices taken), the rows of
+    // kFramePasses (FramePasses.h) in order, then endFrame; the benchmark times the rows one by one.
     void beginFrame(Camera &camera);
-    using Step = void (Renderer::*)();
-    static const std::array<Step, 6> kFrameSteps;
+    void endFrame();
+    // The steps of kFramePasses that are the renderer's own; the others are pass classes below.
     void geometryPass();
     void lightPass();
-    void combinePass();
     void copyDepth();
-    void skyboxPass();
-    // The frame's last step: tone map (and anti-aliasing) of `hdrColor` into `defaultFbo`; tests
-    // also draw it alone over HDR images of their own.
-    void tonemapPass();
+
+    // The textures and framebuffers behind the lists of FrameTargets.h.
+    Texture &target(FrameTarget target);
+    const Texture &target(FrameTarget target) const;
+    Fbo &framebuffer(FrameBuffer framebuffer);
+    // The environment that environmentIndex selects, and its level 0's width.
+    const Texture &environment() const;
+    int environmentFaceSize() const;
 
     GLuint defaultFbo = 0;
     QSize size{-1, -1};
@@ -97,35 +105,24 @@ public:
     // Their level 0's width, for the sky box's filter.
     std::array<GLint, 2> environmentFaceSizes{};
     Shader skyboxShader;
-    // Bound on unit 0 for the sky-box draw only: the environment maps' anisotropy is wasted on the
-    // sky (and costs llvmpipe most of the pass), but their own parameters stay as loaded. Its min
-    // filter is skyboxMinFilter's for the frame's view and environment.
-    SamplerName skyboxSampler;
-    // Level 0 alone (GL_LINEAR) where no pixel of the view covers more than one of the
-    // environment's level-0 texels, the mipmaps too (GL_LINEAR_MIPMAP_LINEAR) where some pixel
-    // does: a big environment (2048^2 a face) read at level 0 in a small view shimmers and shows
-    // moire. Level 0 alone costs llvmpipe less, and where the sky is magnified it gives the same
-    // texels. `projection` is the frame's, `viewHeight` in pixels.
-    static GLenum skyboxMinFilter(int faceSize, int viewHeight, const glm::mat4 &projection);
-    GLenum skyboxFilter = GL_LINEAR_MIPMAP_LINEAR; // the sampler's min filter now
     DirectionalLight dirLight;
     SkyLight skyLight;
     float maxAnisotropy = 0.0f;
     VertexArrayName fullscreenVao;
     std::uint8_t environmentIndex = 0;
     AntiAliasing antiAliasing = AntiAliasing::Fxaa;
+    // The full-screen passes: each draws with one of the programs above, and the last two with
+    // programs of its own.
+    DirLightPass dirLightPass;
+    CombinePass combinePass;
+    SkyboxPass skyboxPass;
+    TonemapPass tonemapPass;
     FxaaPass fxaa;
 
 private:
     bool setupTargets(int width, int height);
     bool setupScene();
     void viewport() const;
-
-    // Each pass's textures by unit: where set-up points the samplers and where the pass binds.
-    std::array<TextureInput, 1> skyboxInputs() const;
-    std::array<TextureInput, 3> dirLightInputs() const;
-    std::array<TextureInput, 6> combineInputs() const;
-    std::array<TextureInput, 1> tonemapInputs() const;
 
     // A renderer whose set-up failed keeps its partial state for destruction but draws nothing:
     // its render objects may hold no mesh or material.

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -48,17 +49,27 @@ protected:
 
 TEST_F(FrameViewsTest, NamesFindTheirViews)
 {
-    for (View view : FrameViews::kAll)
+    for (View view : FrameViews::all())
         EXPECT_EQ(FrameViews::find(FrameViews::name(view)), view) << FrameViews::name(view);
     EXPECT_EQ(FrameViews::find("diffuse-light"), View::DiffuseLight);
     for (const char *bad : {"", "all", "Final", "diffuse", "depth "})
         EXPECT_FALSE(FrameViews::find(bad)) << bad;
 }
 
+// The passes' outputs give every view once, the picture last, as the output is written last.
+TEST_F(FrameViewsTest, EveryViewOnceInTheOrderThePassesWriteThem)
+{
+    const std::set<View> seen(FrameViews::all().begin(), FrameViews::all().end());
+    EXPECT_EQ(FrameViews::all().size(), FrameViews::kCount);
+    EXPECT_EQ(seen.size(), FrameViews::kCount);
+    EXPECT_EQ(FrameViews::all().back(), View::Final);
+    EXPECT_EQ(FrameViews::all().front(), View::Albedo);
+}
+
 TEST_F(FrameViewsTest, EveryViewIsTheFrameSizeInItsEncoding)
 {
     scene->drawFrame();
-    for (View view : FrameViews::kAll) {
+    for (View view : FrameViews::all()) {
         SCOPED_TRACE(FrameViews::name(view));
         const QImage image = FrameViews::read(*scene, view);
         EXPECT_EQ(image.size(), QSize(kSide, kSide));

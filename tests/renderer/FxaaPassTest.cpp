@@ -66,7 +66,11 @@ protected:
         GlContextTest::SetUp();
         // The depth test the mark relies on is on for the context's life.
         Renderer::enableContextState();
-        ASSERT_TRUE(pass.createTarget(kSize, kSize));
+        // The picture's target as the renderer's list makes it (FrameTarget::Picture).
+        const FrameTargetEntry &picture = kFrameTargets[std::size_t(FrameTarget::Picture)];
+        pass.color.createDynamic(kSize, kSize, 1, picture.format, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
+        pass.fbo.attachTexture(&pass.color);
+        ASSERT_TRUE(pass.fbo.create(false));
         depth.createDynamic(kSize, kSize, 1, FORMAT_D24_UNORM_PACK32, TARGET_2D, GL_NEAREST, GL_NEAREST, 0.0f, false);
         ASSERT_TRUE(pass.createProgram(depth));
         for (Output *o : {&output, &plainOutput}) {

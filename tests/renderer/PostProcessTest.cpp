@@ -3,6 +3,7 @@
 #include "SceneFixture.h"
 
 #include "gpu/TextureReadback.h"
+#include "renderer/FramePasses.h"
 #include "renderer/SceneLayout.h"
 
 #include <QImage>
@@ -353,7 +354,8 @@ protected:
         // As the frame starts: the output's depth cleared, so the full-screen triangle passes.
         glBindFramebuffer(GL_FRAMEBUFFER, r.defaultFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
-        r.tonemapPass();
+        for (const char *pass : {"tonemap", "fxaa"})
+            findFramePass(pass)->draw(r);
         return Base::scene->image();
     }
 };

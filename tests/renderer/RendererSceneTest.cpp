@@ -320,11 +320,11 @@ TEST_F(RendererScene, SkyBoxSamplerLeavesTheEnvironmentAlone)
         EXPECT_EQ(anisotropy, r.maxAnisotropy);
         EXPECT_GT(r.maxAnisotropy, 1.0f) << "the environment maps carry anisotropy for this test to mean anything";
 
-        ASSERT_TRUE(glIsSampler(r.skyboxSampler));
-        glGetSamplerParameterfv(r.skyboxSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        ASSERT_TRUE(glIsSampler(r.skyboxPass.sampler));
+        glGetSamplerParameterfv(r.skyboxPass.sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         EXPECT_EQ(anisotropy, 1.0f);
         GLint wrap = 0;
-        glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_WRAP_S, &wrap);
+        glGetSamplerParameteriv(r.skyboxPass.sampler, GL_TEXTURE_WRAP_S, &wrap);
         EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
     }
 }
@@ -340,7 +340,7 @@ TEST_F(RendererScene, SkyBoxFilterFollowsTheViewAndTheEnvironment)
         scene->drawFrame();
         r.antiAliasing = Renderer::AntiAliasing::Fxaa;
         GLint minFilter = 0;
-        glGetSamplerParameteriv(r.skyboxSampler, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetSamplerParameteriv(r.skyboxPass.sampler, GL_TEXTURE_MIN_FILTER, &minFilter);
         return minFilter;
     };
     ASSERT_EQ(r.environmentFaceSizes[0], 512);
@@ -385,7 +385,7 @@ TEST(SkyBoxMinFilter, MipmapsWhereAPixelCoversMoreThanATexel)
         SCOPED_TRACE(testing::Message() << c.faceSize << "^2 faces, " << c.height << " pixels high, " << c.fovDegrees
                                         << " degrees");
         const glm::mat4 projection = glm::perspective(glm::radians(c.fovDegrees), 16.0f / 9.0f, 0.1f, 100.0f);
-        EXPECT_EQ(Renderer::skyboxMinFilter(c.faceSize, c.height, projection), c.filter);
+        EXPECT_EQ(SkyboxPass::minFilter(c.faceSize, c.height, projection), c.filter);
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
                                    renderer->fxaa.fbo.id};
     const GLuint program = renderer->skyboxShader.program;
     const GLuint vao = renderer->fullscreenVao;
-    const GLuint sampler = renderer->skyboxSampler;
+    const GLuint sampler = renderer->skyboxPass.sampler;
     for (GLuint t : textures)
         ASSERT_TRUE(glIsTexture(t));
     ASSERT_TRUE(glIsSampler(sampler));

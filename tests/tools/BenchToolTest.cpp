@@ -40,8 +40,9 @@ TEST(BenchTool, ShortRunPrintsEveryFigure)
                              "frame_1280x720_depth_copy_ms",
                              "frame_1280x720_skybox_ms",
                              "frame_1280x720_tonemap_ms",
+                             "frame_1280x720_fxaa_ms",
                              "frame_1920x1080_geometry_ms",
-                             "frame_1920x1080_tonemap_ms",
+                             "frame_1920x1080_fxaa_ms",
                              "peak_rss_mb"}) {
         const std::string text = run.value(name);
         std::size_t digits = 0;

@@ -212,9 +212,10 @@ TEST_F(RenderTool, ViewsOfTheFrame)
     const int columns = 5, views = 10;
     EXPECT_EQ(sheet.width(), ContactSheet::tileRect(columns - 1, tile, columns).right() + 1 + ContactSheet::kGap);
     EXPECT_EQ(sheet.height(), ContactSheet::tileRect(views - 1, tile, columns).bottom() + 1 + ContactSheet::kGap);
-    EXPECT_EQ(sheet.copy(ContactSheet::tileRect(0, tile, columns)), picture) << "final first";
-    EXPECT_EQ(sheet.copy(ContactSheet::tileRect(7, tile, columns)), depth.convertToFormat(QImage::Format_RGB888))
-        << "depth eighth";
+    // In the order the frame writes them: the G-buffer's six first, the picture last.
+    EXPECT_EQ(sheet.copy(ContactSheet::tileRect(views - 1, tile, columns)), picture) << "final last";
+    EXPECT_EQ(sheet.copy(ContactSheet::tileRect(5, tile, columns)), depth.convertToFormat(QImage::Format_RGB888))
+        << "depth sixth";
 }
 
 } // namespace

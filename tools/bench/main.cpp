@@ -5,7 +5,6 @@
 
 #include "AntiAliasingOption.h"
 #include "EnvironmentFile.h"
-#include "FramePasses.h"
 #include "HeadlessSession.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
@@ -13,6 +12,7 @@
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
+#include "renderer/FramePasses.h"
 #include "renderer/SceneCapture.h"
 
 #include <sys/resource.h>
@@ -77,6 +77,20 @@ struct Series {
     std::function<void()> work;
 };
 
+// Milliseconds of each row of kFramePasses in one frame drawn as Renderer::render draws it, each
+// row between two glFinish calls.
+using PassTimes = std::array<double, kFramePasses.size()>;
+
+PassTimes timeFramePasses(Renderer &renderer, Camera &camera)
+{
+    PassTimes times{};
+    renderer.beginFrame(camera);
+    for (std::size_t i = 0; i < kFramePasses.size(); ++i)
+        times[i] = finishedMilliseconds([&] { kFramePasses[i].draw(renderer); });
+    renderer.endFrame();
+    return times;
+}
+
 // Adds `runs` times to every series, taking the series in turn run by run; a first round before
 // them only warms up (shader variants, caches, uniform look-ups).
 void alternate(int runs, const std::vector<Series> &series)
@@ -101,7 +115,7 @@ int main(int argc, char *argv[])
         {"frames", "Frames per size and per variant (default 100).", "N", "100"},
         {"precomputes", "Precompute runs per environment and per variant (default 10).", "N", "10"},
         {"passes",
-         "Also time the frame step by step (geometry, light, combine, depth copy, sky box, tone map) "
+         "Also time the frame pass by pass (geometry, light, combine, depth_copy, skybox, tonemap, fxaa) "
          "and the precompute pass by pass (irradiance, prefilter, BRDF table) and step by step inside "
          "them, in the same alternation."},
         antiAliasingOption(),
@@ -182,7 +196,7 @@ int main(int argc, char *argv[])
                                   capture.renderer.antiAliasing = *antiAliasing;
                               }});
         // The steps are timed inside one more frame; its own total is not counted.
-        std::vector<FramePasses> steps;
+        std::vector<PassTimes> steps;
         std::vector<double> byStepTotal;
         if (byPass)
             series.push_back(
@@ -200,11 +214,11 @@ int main(int argc, char *argv[])
             figures.push_back({"frame_" + size + "_no_aa_ms", plain});
             figures.push_back({"frame_" + size + "_aa_ratio", real / plain});
         }
-        for (std::size_t p = 0; p < FramePasses::kNames.size() && byPass; ++p) {
+        for (std::size_t p = 0; p < kFramePasses.size() && byPass; ++p) {
             std::vector<double> times;
             for (std::size_t i = 1; i < steps.size(); ++i) // the first round's steps only warmed up
-                times.push_back(steps[i].ms[p]);
-            figures.push_back({"frame_" + size + "_" + FramePasses::kNames[p] + "_ms", median(times)});
+                times.push_back(steps[i][p]);
+            figures.push_back({"frame_" + size + "_" + kFramePasses[p].name + "_ms", median(times)});
         }
     }
 

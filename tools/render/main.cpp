@@ -79,7 +79,7 @@ QImage viewPicture(const SceneCapture &capture, std::optional<FrameViews::View> 
     if (view)
         return FrameViews::read(capture, *view);
     std::vector<std::pair<QString, QImage>> tiles;
-    for (FrameViews::View v : FrameViews::kAll)
+    for (FrameViews::View v : FrameViews::all())
         tiles.emplace_back(FrameViews::name(v), FrameViews::read(capture, v));
     return ContactSheet::compose(tiles, kSheetColumns);
 }
