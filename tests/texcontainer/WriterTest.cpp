@@ -8,6 +8,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -223,6 +225,26 @@ TEST(Writer, OutputFilesAreAllOrNothing)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("second"));
     EXPECT_EQ(OutputFiles::targetProblem("/dev/null"), "/dev/null: not a regular file");
+}
+
+// A written file has the mode a new file gets, 0666 less the umask, not the temporary file's
+// owner-only 0600.
+TEST(Writer, OutputFilesGetTheModeOfANewFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(0)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const std::string target = dir.filePath(QString("m%1.bin").arg(mask)).toStdString();
+        std::string error;
+        const bool written = writeFileAtomically(target, "mode", 4, error);
+        ::umask(previous);
+        ASSERT_TRUE(written) << error;
+        struct stat status {};
+        ASSERT_EQ(::stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    }
 }
 
 // A target whose name is as long as the file system allows is written: its temporary's name, a

@@ -30,9 +30,11 @@ std::string ToolRun::value(const std::string &name) const
 
 namespace {
 
-ToolRun runProgram(const QString &program, const QStringList &arguments)
+ToolRun runProgram(const QString &program, const QStringList &arguments,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ToolRun run;
     const bool finished = process.waitForStarted() && process.waitForFinished(120000);
@@ -51,7 +53,10 @@ QString toolPath(const QString &tool) { return QCoreApplication::applicationDirP
 
 } // namespace
 
-ToolRun runTool(const QString &tool, const QStringList &arguments) { return runProgram(toolPath(tool), arguments); }
+ToolRun runTool(const QString &tool, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    return runProgram(toolPath(tool), arguments, environment);
+}
 
 ToolRun runToolWithBytes(const QString &tool, const std::vector<std::string> &arguments)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <string>
@@ -21,7 +22,8 @@ struct ToolRun {
 };
 
 // Runs build/bin/<tool> with the arguments and waits for it (two minutes at most).
-ToolRun runTool(const QString &tool, const QStringList &arguments);
+ToolRun runTool(const QString &tool, const QStringList &arguments,
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 // The same with arguments given as bytes, which need not be UTF-8 text as QProcess's are.
 ToolRun runToolWithBytes(const QString &tool, const std::vector<std::string> &arguments);
 

@@ -98,11 +98,11 @@ int main(int argc, char *argv[])
         const char *name;
         texcontainer::TextureData map;
     } outputs[] = {{"irradiance.ktx", bake.irradiance()}, {"prefilter.ktx", bake.prefilter()}, {"brdf.ktx", bake.brdf()}};
-    if (!QDir().mkpath(outDir))
-        return cli.fail("cannot create the folder " + outDir);
-    // All three maps or none.
+    // All three maps or none, and no folder left that this run made when they are none.
     texcontainer::OutputFiles files;
     std::string writeError;
+    if (!files.createFolder(outDir.toStdString(), writeError))
+        return cli.fail("cannot create the folder " + QString::fromStdString(writeError));
     for (const auto &output : outputs) {
         const std::vector<std::uint8_t> ktx = texcontainer::saveKtx(output.map);
         if (ktx.empty())
