@@ -1,6 +1,8 @@
 #version 410 core
 // Directional light: Lambert diffuse and GGX specular of the G-buffer's surfaces into the light
 // buffer (docs/gbuffer.md): output 0 diffuse light before the base colour, output 1 specular.
+// The material's lobes and energy compensation are the sky light's (include/brdf.glsl), per
+// direction: what the sky light sums over its sky, a sun gives from one direction.
 
 #include "include/gbuffer.glsl"
 #include "include/brdf.glsl"
@@ -10,6 +12,8 @@ in vec2 uv;
 uniform sampler2D normal;
 uniform sampler2D matInfo;
 uniform sampler2D depth;
+uniform sampler2D albedo;
+uniform sampler2D BRDFTexture;
 uniform vec3 lightDir;       // direction the light travels; need not be unit length
 uniform vec3 lightColor;
 uniform float lightIntensity; // irradiance at normal incidence
@@ -30,19 +34,15 @@ void main()
         return;
     }
 
-    // The base colour is not bound in this pass. Schlick's Fresnel of a metal is
-    // F0 (1 - w) + w with F0 its base colour, so the F0 (1 - w) part goes to output 0, which the
-    // combine pass multiplies by the base colour, and only the grazing part w to output 1.
     vec4 info = texelFetch(matInfo, texel, 0);
-    vec3 n = normalize(texelFetch(normal, texel, 0).xyz);
-    float roughness = max(info.r, kMinRoughness);
-    float metallic = info.g;
-    float alpha = roughness * roughness;
+    Surface s = decodeGBuffer(texelFetch(albedo, texel, 0), texelFetch(normal, texel, 0), info);
+    float alpha = s.roughness * s.roughness;
 
     vec3 position = worldPositionFromDepth(uv, z, invViewProj);
     vec3 v = normalize(camPos - position);
     vec3 l = -normalize(lightDir);
     vec3 h = normalize(v + l);
+    vec3 n = s.normal;
     float NoL = clamp(dot(n, l), 0.0, 1.0);
     float NoV = clamp(dot(n, v), 1e-4, 1.0);
     float NoH = clamp(dot(n, h), 0.0, 1.0);
@@ -52,11 +52,17 @@ void main()
     float w = schlickWeight(VoH);
     vec3 lobe = irradiance * distributionGgx(NoH, alpha) * visibilitySmithGgxCorrelated(NoV, NoL, alpha);
     float dielectricFresnel = kDielectricF0 + (1.0 - kDielectricF0) * w;
+    // The multiple-scattering lobe and the diffuse lobe are spread evenly over the directions of
+    // light (as the sky light's irradiance terms are), so their share of this light is 1 / pi.
+    MaterialLobes lobes = materialLobes(s.baseColor, s.metallic, kDielectricF0,
+                                        texture(BRDFTexture, vec2(NoV, s.roughness)).rg);
+    vec3 cosineLobe = irradiance / kPi;
 
-    // Lambert takes what the dielectric's specular reflection leaves.
-    vec3 diffuse = irradiance * (1.0 - dielectricFresnel) / kPi;
-    vec3 scaledByBaseColor = mix(diffuse, lobe * (1.0 - w), metallic);
-    vec3 specular = lobe * mix(dielectricFresnel, w, metallic);
+    // Output 0 is multiplied by the base colour in the combine pass. Schlick's Fresnel of the metal
+    // is F0 (1 - w) + w with F0 its base colour, so its F0 (1 - w) part goes there and the grazing
+    // part w to output 1.
+    vec3 scaledByBaseColor = lobes.diffuse * cosineLobe + s.metallic * lobe * (1.0 - w);
+    vec3 specular = lobe * mix(dielectricFresnel, w, s.metallic) + lobes.specular.multiple * cosineLobe;
 
     diffuseLight = vec4(max(scaledByBaseColor, vec3(0.0)), 1.0);
     specularLight = vec4(max(specular, vec3(0.0)), 1.0);

@@ -49,11 +49,9 @@ void main()
     vec3 radiance = textureLod(prefilterCubemap, r, s.roughness * kPrefilterLevels).rgb;
     vec3 irradiance = texture(irradianceCubemap, n).rgb;
 
-    vec3 f0 = specularF0(s);
-    SplitSumLobes lobes = splitSumMultipleScattering(f0, brdfTerms);
-    vec3 specular = lobes.single * radiance + lobes.multiple * irradiance;
-    // Whatever the two specular lobes do not reflect enters the diffuse lobe of the dielectric part.
-    vec3 diffuse = (vec3(1.0) - lobes.single - lobes.multiple) * (1.0 - s.metallic) * irradiance;
+    MaterialLobes lobes = materialLobes(s.baseColor, s.metallic, kDielectricF0, brdfTerms);
+    vec3 specular = lobes.specular.single * radiance + lobes.specular.multiple * irradiance;
+    vec3 diffuse = lobes.diffuse * irradiance;
 
     diffuseLight = vec4(max(diffuse * s.occlusion, vec3(0.0)), 1.0);
     specularLight = vec4(max(specular * s.occlusion, vec3(0.0)), 1.0);

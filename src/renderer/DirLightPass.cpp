@@ -7,17 +7,22 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-bool DirLightPass::createProgram(Shader &program, const GBuffer &target, GLuint fullscreenVao)
+bool DirLightPass::createProgram(Shader &program, const GBuffer &target, const Texture &brdfTable, GLuint fullscreenVao)
 {
     shader = &program;
     gBuffer = &target;
+    brdf = &brdfTable;
     vao = fullscreenVao;
     return program.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag", nullptr);
 }
 
-std::array<TextureInput, 3> DirLightPass::inputs() const
+std::array<TextureInput, 5> DirLightPass::inputs() const
 {
-    return {{{"normal", &gBuffer->normal}, {"matInfo", &gBuffer->matInfo}, {"depth", &gBuffer->depth}}};
+    return {{{"normal", &gBuffer->normal},
+             {"matInfo", &gBuffer->matInfo},
+             {"depth", &gBuffer->depth},
+             {"albedo", &gBuffer->albedo},
+             {"BRDFTexture", brdf}}};
 }
 
 void DirLightPass::assignUnits() const

@@ -82,7 +82,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &environmentFaceSizes[i]);
     }
 
-    if (!dirLightPass.createProgram(dirLightShader, gBuffer, fullscreenVao)
+    if (!dirLightPass.createProgram(dirLightShader, gBuffer, skyLight.brdfLut, fullscreenVao)
         || !tonemapPass.createProgram(tonemapShader, hdrColor, fullscreenVao)
         || !combinePass.createProgram(combineShader, gBuffer, lightBuffer, fullscreenVao)
         || !fxaa.createProgram(gBuffer.depth))

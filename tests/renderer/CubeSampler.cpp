@@ -1,5 +1,7 @@
 #include "CubeSampler.h"
 
+#include "renderer/IblReference.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -23,29 +25,11 @@ float halfToFloat(unsigned short h)
 
 glm::vec3 sampleCube(const texcontainer::TextureData &cube, const glm::vec3 &d)
 {
-    // OpenGL's major-axis table: face, then (sc, tc, ma).
-    const glm::vec3 a = glm::abs(d);
-    int face;
-    float sc, tc, ma;
-    if (a.x >= a.y && a.x >= a.z) {
-        face = d.x > 0 ? 0 : 1;
-        sc = d.x > 0 ? -d.z : d.z;
-        tc = -d.y;
-        ma = a.x;
-    } else if (a.y >= a.z) {
-        face = d.y > 0 ? 2 : 3;
-        sc = d.x;
-        tc = d.y > 0 ? d.z : -d.z;
-        ma = a.y;
-    } else {
-        face = d.z > 0 ? 4 : 5;
-        sc = d.z > 0 ? d.x : -d.x;
-        tc = -d.y;
-        ma = a.z;
-    }
+    const ibl::CubeCoordinates c = ibl::cubeCoordinates({d.x, d.y, d.z});
+    const int face = c.face;
     const int size = int(cube.extent(0).x);
-    const float u = (sc / ma + 1.0f) * 0.5f * float(size) - 0.5f;
-    const float v = (tc / ma + 1.0f) * 0.5f * float(size) - 0.5f;
+    const float u = float(c.s) * float(size) - 0.5f;
+    const float v = float(c.t) * float(size) - 0.5f;
     const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
     const float fx = u - float(x0), fy = v - float(y0);
 

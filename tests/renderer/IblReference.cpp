@@ -101,28 +101,79 @@ float *CubeImage::texel(int face, int i, int j)
     return rgb.data() + ((std::size_t(face) * size + std::size_t(j)) * size + std::size_t(i)) * 3;
 }
 
-BrdfTerms splitSumReference(double NoV, double roughness, int nodes)
+CubeCoordinates cubeCoordinates(Vec3 d)
 {
-    // Integral over half vectors h = (sin t cos p, sin t sin p, cos t) with v = (sinV, 0, NoV),
-    // in the GGX CDF u = tan^2 t / (tan^2 t + a2) and p, normalised so that du dp / (2 pi) is
-    // the pdf measure; integrand 4 V NoL VoH / NoH times (1 - Fc, Fc). Even in p, so p in [0, pi],
-    // cut into six pieces with a boundary at pi/2; for each p, u stops where n.l = 0 and runs in
-    // w = sqrt(1 - u), which makes the integrand smooth up to the cut.
+    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    int face;
+    double sc, tc, ma;
+    if (ax >= ay && ax >= az) {
+        face = d.x > 0 ? 0 : 1;
+        sc = d.x > 0 ? -d.z : d.z;
+        tc = -d.y;
+        ma = ax;
+    } else if (ay >= az) {
+        face = d.y > 0 ? 2 : 3;
+        sc = d.x;
+        tc = d.y > 0 ? d.z : -d.z;
+        ma = ay;
+    } else {
+        face = d.z > 0 ? 4 : 5;
+        sc = d.z > 0 ? d.x : -d.x;
+        tc = -d.y;
+        ma = az;
+    }
+    return {face, 0.5 * (sc / ma + 1), 0.5 * (tc / ma + 1)};
+}
+
+Vec3 sampleBilinear(const CubeImage &cube, Vec3 d)
+{
+    const CubeCoordinates c = cubeCoordinates(d);
+    const int size = cube.size;
+    const double u = c.s * size - 0.5, v = c.t * size - 0.5;
+    const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+    const double fx = u - x0, fy = v - y0;
+    Vec3 sum;
+    for (int b = 0; b < 2; ++b) {
+        for (int a = 0; a < 2; ++a) {
+            const double weight = (a ? fx : 1 - fx) * (b ? fy : 1 - fy);
+            const float *t = cube.texel(c.face, std::clamp(x0 + a, 0, size - 1), std::clamp(y0 + b, 0, size - 1));
+            sum = {sum.x + weight * t[0], sum.y + weight * t[1], sum.z + weight * t[2]};
+        }
+    }
+    return sum;
+}
+
+Microfacet microfacet(double NoH, double NoV, double NoL, double VoH, double roughness)
+{
+    const double a2 = roughness * roughness * roughness * roughness;
+    const double denominator = NoH * NoH * (a2 - 1.0) + 1.0;
+    const double lambdaV = NoL * std::sqrt(NoV * NoV * (1.0 - a2) + a2);
+    const double lambdaL = NoV * std::sqrt(NoL * NoL * (1.0 - a2) + a2);
+    return {a2 / (kPi * denominator * denominator), 0.5 / (lambdaV + lambdaL), std::pow(1.0 - VoH, 5.0)};
+}
+
+void ggxLobeQuadrature(double NoV, double roughness, int nodes, bool wholeCircle,
+                       const std::function<void(Vec3 l, double VoH, double weight)> &visit)
+{
+    // Integral over half vectors h = (sin t cos p, sin t sin p, cos t), in the GGX CDF
+    // u = tan^2 t / (tan^2 t + a2) and p, normalised so that du dp / (2 pi) is the pdf measure;
+    // integrand 4 V NoL VoH / NoH times F L. Six pieces of p per half circle, with boundaries at
+    // +-pi/2, where the horizon cut moves fastest at grazing n.v; for each p, u stops where n.l = 0
+    // and runs in w = sqrt(1 - u), which makes the integrand smooth up to the cut.
     std::vector<double> x, w;
     gaussLegendre(nodes, x, w);
     const double alpha = roughness * roughness, a2 = alpha * alpha;
     const double sinV = std::sqrt(1 - NoV * NoV);
-    const int pieces = 6;
-    BrdfTerms terms;
+    const int pieces = wholeCircle ? 12 : 6;
+    const double normalisation = wholeCircle ? 1 / (2 * kPi) : 1 / kPi;
     for (int piece = 0; piece < pieces; ++piece) {
-        const double p0 = kPi * piece / pieces, p1 = kPi * (piece + 1) / pieces;
+        const double p0 = kPi * piece / 6, p1 = kPi * (piece + 1) / 6;
         for (int k = 0; k < nodes; ++k) {
             const double phi = p0 + (p1 - p0) * x[std::size_t(k)];
-            const double cosPhi = std::cos(phi);
+            const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
             const double tMax = 0.5 * (std::atan2(sinV * cosPhi, NoV) + kPi / 2);
             const double s2 = std::sin(tMax) * std::sin(tMax), c2 = std::cos(tMax) * std::cos(tMax);
             const double wMin = std::sqrt(a2 * c2 / (s2 + a2 * c2));
-            double scale = 0, bias = 0;
             for (int j = 0; j < nodes; ++j) {
                 const double wj = wMin + (1 - wMin) * x[std::size_t(j)];
                 const double oneMinusU = wj * wj, u = (1 - wj) * (1 + wj);
@@ -135,18 +186,31 @@ BrdfTerms splitSumReference(double NoV, double roughness, int nodes)
                 const double vis = 0.5 / (NoL * std::sqrt(NoV * NoV * (1 - a2) + a2)
                                           + NoV * std::sqrt(NoL * NoL * (1 - a2) + a2));
                 const double g = 4 * vis * NoL * VoH / cosT;
-                const double fc = std::pow(1 - VoH, 5.0);
                 const double jacobian = 2 * wj * (1 - wMin);
-                scale += w[std::size_t(j)] * jacobian * g * (1 - fc);
-                bias += w[std::size_t(j)] * jacobian * g * fc;
+                const Vec3 l{2 * VoH * sinT * cosPhi - sinV, 2 * VoH * sinT * sinPhi, NoL};
+                visit(l, VoH, w[std::size_t(k)] * (p1 - p0) * w[std::size_t(j)] * jacobian * g * normalisation);
             }
-            terms.scale += w[std::size_t(k)] * (p1 - p0) * scale;
-            terms.bias += w[std::size_t(k)] * (p1 - p0) * bias;
         }
     }
-    terms.scale /= kPi;
-    terms.bias /= kPi;
+}
+
+BrdfTerms splitSumReference(double NoV, double roughness, int nodes)
+{
+    BrdfTerms terms;
+    ggxLobeQuadrature(NoV, roughness, nodes, false, [&terms](Vec3, double VoH, double weight) {
+        const double fc = std::pow(1 - VoH, 5.0);
+        terms.scale += weight * (1 - fc);
+        terms.bias += weight * fc;
+    });
     return terms;
+}
+
+SpecularAlbedo specularAlbedo(double f0, BrdfTerms terms)
+{
+    const double single = f0 * terms.scale + terms.bias;
+    const double ems = 1.0 - terms.scale - terms.bias;
+    const double fAvg = f0 + (1.0 - f0) / 21.0;
+    return {single, single * fAvg / (1.0 - ems * fAvg) * ems};
 }
 
 EnvironmentSamples::EnvironmentSamples(const CubeImage &environment)

@@ -6,6 +6,7 @@
 // first in memory.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vantorel::test::ibl {
@@ -42,12 +43,47 @@ struct CubeImage {
     float *texel(int face, int i, int j);
 };
 
+// Where direction d meets the cube: face 0..5 and face coordinates s, t in [0, 1] (OpenGL's
+// major-axis table).
+struct CubeCoordinates {
+    int face;
+    double s, t;
+};
+CubeCoordinates cubeCoordinates(Vec3 d);
+// Level 0 read bilinearly between texel centres, clamped at each face's edges.
+Vec3 sampleBilinear(const CubeImage &cube, Vec3 d);
+
+// GGX distribution D, height-correlated Smith visibility V = G2 / (4 NoL NoV) and Schlick's
+// weight w = (1 - VoH)^5 (Walter et al. 2007, Heitz 2014, Schlick 1994), for perceptual roughness
+// r (alpha = r^2): the specular BRDF is D V (F0 + (1 - F0) w).
+struct Microfacet {
+    double d, v, w;
+};
+Microfacet microfacet(double NoH, double NoV, double NoL, double VoH, double roughness);
+
+// Quadrature of the GGX specular lobe about n = +z seen from v = (sqrt(1 - NoV^2), 0, NoV):
+// visit(l, VoH, weight) for each node, so that the sum of weight * F(VoH) * L(l) is the integral
+// of L(l) D V F (n.l) dl over the hemisphere. Gauss-Legendre of order `nodes` in GGX's
+// importance-sampling variables, on pieces on which the integrand is smooth. Without
+// `wholeCircle` only half the azimuths are visited, for L mirror-symmetric about the plane of n
+// and v.
+void ggxLobeQuadrature(double NoV, double roughness, int nodes, bool wholeCircle,
+                       const std::function<void(Vec3 l, double VoH, double weight)> &visit);
+
 // Split-sum terms (A, B) of F0 * A + B for GGX with height-correlated Smith visibility and
 // Schlick Fresnel, at n.v and perceptual roughness r; `nodes` sets the quadrature's order.
 struct BrdfTerms {
     double scale = 0, bias = 0;
 };
 BrdfTerms splitSumReference(double NoV, double roughness, int nodes = 24);
+
+// The two specular lobes' albedo for one channel of F0: single scattering F0 A + B and the
+// multiple-scattering compensation Fms Ems, Ems = 1 - (A + B), Fms = (F0 A + B) Favg / (1 - Ems
+// Favg), Favg = F0 + (1 - F0) / 21 (Fdez-Aguero 2019).
+struct SpecularAlbedo {
+    double single = 0, multiple = 0;
+};
+SpecularAlbedo specularAlbedo(double f0, BrdfTerms terms);
 
 // The environment's texels as points with their solid angles, for the convolutions below.
 class EnvironmentSamples {

@@ -40,18 +40,25 @@ protected:
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
-    // The directional-light pass over the surfaces, into their light buffer cleared to `before`.
-    void drawDirectionalLight(HandMadeGBuffer &g, const DirectionalLightUniforms &light, float before = 0.0f)
+    // The directional-light pass over the surfaces, into their light buffer cleared to `before`
+    // (or, with `add`, added to what it holds). Reads the BRDF table of `skyLight`.
+    void drawDirectionalLight(HandMadeGBuffer &g, const DirectionalLightUniforms &light, float before = 0.0f, bool add = false)
     {
         if (dirLight.program == 0) {
             ASSERT_TRUE(dirLight.create("data/shaders/postfx.vert", "data/shaders/dirLight.frag"));
         }
-        const std::array<TextureInput, 3> inputs = {
-            {{"normal", &g.gBuffer.normal}, {"matInfo", &g.gBuffer.matInfo}, {"depth", &g.gBuffer.depth}}};
+        ASSERT_TRUE(skyLight->brdfLut.id != 0) << "the pass reads the sky light's BRDF table";
+        const std::array<TextureInput, 5> inputs = {{{"normal", &g.gBuffer.normal},
+                                                     {"matInfo", &g.gBuffer.matInfo},
+                                                     {"depth", &g.gBuffer.depth},
+                                                     {"albedo", &g.gBuffer.albedo},
+                                                     {"BRDFTexture", &skyLight->brdfLut}}};
         g.lightBuffer.bind();
         glViewport(0, 0, g.width, 1);
-        glClearColor(before, before, before, before);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (!add) {
+            glClearColor(before, before, before, before);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glUseProgram(dirLight.program);
         assignTextureUnits(dirLight, inputs);
         dirLight.setVec3("lightDir", &light.lightDir.x);
@@ -60,7 +67,12 @@ protected:
         dirLight.setVec3("camPos", &light.camPos.x);
         dirLight.setMat4("invViewProj", kIdentityMatrix);
         bindTextureInputs(inputs);
+        if (add) {
+            glBlendFunc(GL_ONE, GL_ONE);
+            glEnable(GL_BLEND);
+        }
         drawFullScreen();
+        glDisable(GL_BLEND);
     }
 
     Shader dirLight;
@@ -68,27 +80,53 @@ protected:
 
 // --- Directional light ---------------------------------------------------------------------------
 
-// GGX distribution, height-correlated Smith visibility and Schlick's Fresnel in double precision
-// (Walter et al. 2007, Heitz 2014, Schlick 1994), for perceptual roughness r (alpha = r^2).
-struct Brdf {
-    double d, v, w; // D, V = G2 / (4 NoL NoV), Schlick weight (1 - VoH)^5
-};
-
-Brdf ggx(double NoH, double NoV, double NoL, double VoH, double r)
+// Split-sum table lookup as the sampler does it: bilinear between texel centres, edges clamped.
+BrdfTerms brdfLookup(const std::vector<float> &table, double NoV, double roughness)
 {
-    const double a2 = r * r * r * r;
-    const double denominator = NoH * NoH * (a2 - 1.0) + 1.0;
-    const double lambdaV = NoL * std::sqrt(NoV * NoV * (1.0 - a2) + a2);
-    const double lambdaL = NoV * std::sqrt(NoL * NoL * (1.0 - a2) + a2);
-    return {a2 / (kPi * denominator * denominator), 0.5 / (lambdaV + lambdaL), std::pow(1.0 - VoH, 5.0)};
+    const int size = int(std::lround(std::sqrt(double(table.size() / 2))));
+    const auto axis = [size](double t, int &i0, int &i1, double &f) {
+        const double x = std::clamp(t * size - 0.5, 0.0, double(size - 1));
+        i0 = int(std::floor(x));
+        i1 = std::min(i0 + 1, size - 1);
+        f = x - i0;
+    };
+    int x0, x1, y0, y1;
+    double fx, fy;
+    axis(NoV, x0, x1, fx);
+    axis(roughness, y0, y1, fy);
+    const auto at = [&](int x, int y) {
+        const std::size_t p = (std::size_t(y) * std::size_t(size) + std::size_t(x)) * 2;
+        return glm::dvec2(table[p], table[p + 1]);
+    };
+    const glm::dvec2 ab = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+    return {ab.x, ab.y};
 }
 
-// One surface per texel lit by the directional light, each seen from several directions. A metal
-// reflects D V F(F0 = base colour) and a dielectric D V F(0.04) plus Lambert's share of what its
-// specular reflection leaves; the light buffer holds the metal's F0 (1 - w) part in target 0
-// (multiplied by the base colour later) and its grazing part w in target 1 (docs/gbuffer.md).
+// The material's lobes for one channel of the base colour, as a mix by metallic of a dielectric
+// (F0 0.04) and a metal (F0 the base colour): specular single and multiple scattering, and the
+// share of light the dielectric's two lobes leave to its diffuse lobe, times (1 - metallic).
+struct ChannelLobes {
+    double single, multiple, diffuse;
+};
+
+ChannelLobes materialLobes(double baseColor, double metallic, BrdfTerms terms)
+{
+    const SpecularAlbedo dielectric = specularAlbedo(0.04, terms), metal = specularAlbedo(baseColor, terms);
+    return {(1 - metallic) * dielectric.single + metallic * metal.single,
+            (1 - metallic) * dielectric.multiple + metallic * metal.multiple,
+            (1 - metallic) * (1 - dielectric.single - dielectric.multiple)};
+}
+
+// One surface per texel lit by the directional light, each seen from several directions. The
+// material is the mix by metallic of a dielectric, D V F(0.04), and a metal, D V F(F0 = base
+// colour); each part's multiple-scattering lobe and the dielectric's diffuse lobe (Lambert, fed
+// by what the dielectric's two specular lobes leave) are spread evenly over the light's
+// directions, their albedo from the BRDF table as in the sky light. The light buffer holds the
+// metal's F0 (1 - w) part and the diffuse in target 0 (multiplied by the base colour later) and
+// the rest in target 1 (docs/gbuffer.md).
 TEST_F(Shading, DirectionalLightIsTheClosedFormForMetalsAndDielectrics)
 {
+    createWith(constantSky(0.0), 32, 1); // for its BRDF table
     const glm::vec3 n45 = glm::normalize(glm::vec3(1, 0, 1));
     const std::vector<SurfaceTexel> surfaces = {
         {{1.0f, 0.766f, 0.336f}, {0, 0, 1}, 0.3f, 1.0f},   // gold
@@ -96,10 +134,12 @@ TEST_F(Shading, DirectionalLightIsTheClosedFormForMetalsAndDielectrics)
         {{0.9f, 0.1f, 0.1f}, {0, 0, 1}, 0.3f, 0.0f},       // red plastic
         {{0.2f, 0.5f, 0.9f}, n45, 0.8f, 0.0f},             // blue, rough and turned
         {{0.5f, 0.5f, 0.5f}, {0, 0, 1}, 0.45f, 0.5f},      // half metal
+        {{1.0f, 0.2f, 0.0f}, n45, 0.9f, 0.4f},             // rough, partly metal
         {{0.8f, 0.8f, 0.8f}, glm::normalize(glm::vec3(-1, 0, 2)), 0.2f, 1.0f},
     };
     HandMadeGBuffer g;
     ASSERT_TRUE(g.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
+    const std::vector<float> table = brdfTable();
 
     const glm::vec3 warm(1.0f, 0.9f, 0.7f);
     const DirectionalLightUniforms views[] = {
@@ -109,6 +149,7 @@ TEST_F(Shading, DirectionalLightIsTheClosedFormForMetalsAndDielectrics)
         {{0, -1, 0}, {0, 4, 0.5f}, warm, 2.5f},         // light from above, eye high up
     };
     std::vector<float> brightest(surfaces.size(), 0.0f);
+    double largestMultiple = 0;
     for (const DirectionalLightUniforms &view : views) {
         drawDirectionalLight(g, view);
         const std::vector<float> target0 = g.diffuse(), target1 = g.specular();
@@ -122,28 +163,78 @@ TEST_F(Shading, DirectionalLightIsTheClosedFormForMetalsAndDielectrics)
             const glm::dvec3 v = glm::normalize(glm::dvec3(view.camPos) - glm::dvec3(texelPosition(i, g.width, s.depth)));
             const glm::dvec3 h = glm::normalize(v + l);
             const double NoL = std::clamp(glm::dot(n, l), 0.0, 1.0), NoV = std::clamp(glm::dot(n, v), 1e-4, 1.0);
-            const Brdf f = ggx(std::clamp(glm::dot(n, h), 0.0, 1.0), NoV, NoL, std::clamp(glm::dot(v, h), 0.0, 1.0), s.roughness);
+            const Microfacet f = microfacet(std::clamp(glm::dot(n, h), 0.0, 1.0), NoV, NoL, std::clamp(glm::dot(v, h), 0.0, 1.0), s.roughness);
+            const BrdfTerms terms = brdfLookup(table, NoV, s.roughness);
             const double m = s.metallic, fDielectric = 0.04 + 0.96 * f.w;
             for (int c = 0; c < 3; ++c) {
+                const ChannelLobes lobes = materialLobes(s.baseColor[c], m, terms);
                 const double irradiance = double(view.color[c]) * view.intensity * NoL;
                 const double lobe = irradiance * f.d * f.v;
-                const double expected0 = (1.0 - m) * irradiance * (1.0 - fDielectric) / kPi + m * lobe * (1.0 - f.w);
-                const double expected1 = lobe * ((1.0 - m) * fDielectric + m * f.w);
+                const double expected0 = irradiance * lobes.diffuse / kPi + m * lobe * (1.0 - f.w);
+                const double expected1 = lobe * ((1.0 - m) * fDielectric + m * f.w) + irradiance * lobes.multiple / kPi;
+                largestMultiple = std::max(largestMultiple, irradiance * lobes.multiple / kPi / (expected0 * s.baseColor[c] + expected1));
                 EXPECT_NEAR(target0[std::size_t(i) * 3 + std::size_t(c)], expected0, 2e-4 * expected0 + 1e-6) << "target 0, channel " << c;
                 EXPECT_NEAR(target1[std::size_t(i) * 3 + std::size_t(c)], expected1, 2e-4 * expected1 + 1e-6) << "target 1, channel " << c;
             }
             brightest[std::size_t(i)] = std::max(brightest[std::size_t(i)], target0[std::size_t(i) * 3] + target1[std::size_t(i) * 3]);
         }
     }
-    // Every surface is lit well in some view, so each comparison above had something to compare.
+    // Every surface is lit well in some view, so each comparison above had something to compare,
+    // and the rough metals' multiple scattering is a good part of their light somewhere.
     for (std::size_t i = 0; i < surfaces.size(); ++i)
         EXPECT_GT(brightest[i], 0.2f) << "surface " << i;
+    EXPECT_GT(largestMultiple, 0.1);
+}
+
+// A sky is the sum of its suns. Under a white sky and under white suns from every direction of a
+// fine lattice, each sun as bright as its share of the sky, a surface sends the same light
+// towards the eye: rough white metals and dielectrics and a rough half metal the whole sky's
+// worth, a red half metal its red and its green part. Both passes' lobes come from the same
+// energy model, so the sums agree to the lattice's quadrature error.
+TEST_F(Shading, DirectionalLightOverTheWholeSkyIsTheSkyLightsFurnace)
+{
+    createWith(constantSky(1.0), 32, 1);
+    const glm::vec3 n45 = glm::normalize(glm::vec3(1, 0, 1)), grazing = glm::normalize(glm::vec3(-3, 0, 1));
+    std::vector<SurfaceTexel> surfaces;
+    for (float roughness : {0.5f, 0.75f, 1.0f})
+        for (const glm::vec3 &n : {glm::vec3(0, 0, 1), n45, grazing})
+            for (float metallic : {0.0f, 0.5f, 1.0f})
+                surfaces.push_back({metallic == 0.5f && n == n45 ? glm::vec3(1, 0, 0) : glm::vec3(1), n, roughness, metallic});
+    HandMadeGBuffer sky, suns;
+    ASSERT_TRUE(sky.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
+    ASSERT_TRUE(suns.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
+    const float camPos[3] = {0, 0, 1000};
+    sky.addSkyLight(*skyLight, camPos);
+
+    // Suns on a Fibonacci lattice of the sphere, each of irradiance 4 pi / count at normal incidence.
+    const int count = 4096;
+    for (int k = 0; k < count; ++k) {
+        const double z = 1 - (2 * k + 1.0) / count, r = std::sqrt(1 - z * z), phi = k * kPi * (3 - std::sqrt(5.0));
+        const glm::vec3 travels(float(-r * std::cos(phi)), float(-r * std::sin(phi)), float(-z));
+        drawDirectionalLight(suns, {travels, {camPos[0], camPos[1], camPos[2]}, glm::vec3(1), float(4 * kPi / count)}, 0.0f, k > 0);
+    }
+    const std::vector<float> skyDiffuse = sky.diffuse(), skySpecular = sky.specular();
+    const std::vector<float> sunDiffuse = suns.diffuse(), sunSpecular = suns.specular();
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        const SurfaceTexel &s = sky.stored(i);
+        SCOPED_TRACE(testing::Message() << "roughness " << s.roughness << ", metallic " << s.metallic << ", normal ("
+                                        << s.normal.x << ", " << s.normal.y << ", " << s.normal.z << ")");
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double underSky = s.baseColor[int(c)] * skyDiffuse[i * 3 + c] + skySpecular[i * 3 + c];
+            const double underSuns = s.baseColor[int(c)] * sunDiffuse[i * 3 + c] + sunSpecular[i * 3 + c];
+            EXPECT_NEAR(underSuns, underSky, 0.005) << "channel " << c;
+            if (s.baseColor[int(c)] == 1.0f) {
+                EXPECT_NEAR(underSky, 1.0, 0.002) << "a white surface reflects the whole white sky, channel " << c;
+            }
+        }
+    }
 }
 
 // A mirror-smooth white metal seen along the light at its peak: the roughness floor keeps the light
 // pass well inside the light targets' range (R11F tops out at 65024).
 TEST_F(Shading, MirrorPeakOfTheDirectionalLightStaysWellInsideHalfFloat)
 {
+    createWith(constantSky(0.0), 32, 1); // for its BRDF table
     HandMadeGBuffer g;
     ASSERT_TRUE(g.create({{{1, 1, 1}, {0, 0, 1}, 0.0f, 1.0f}}, FORMAT_RGBA32_SFLOAT_PACK32));
     drawDirectionalLight(g, {{0, 0, -1}, {0, 0, 100}});
@@ -221,30 +312,12 @@ TEST_F(Shading, LightPassesWriteZerosWithoutGeometryAndLeaveTheLitTexelsAlone)
 
 // --- Multiple scattering -----------------------------------------------------------------------
 
-// Split-sum table lookup as the sampler does it: bilinear between texel centres, edges clamped.
-glm::dvec2 brdfLookup(const std::vector<float> &table, int size, double NoV, double roughness)
-{
-    const auto axis = [size](double t, int &i0, int &i1, double &f) {
-        const double x = std::clamp(t * size - 0.5, 0.0, double(size - 1));
-        i0 = int(std::floor(x));
-        i1 = std::min(i0 + 1, size - 1);
-        f = x - i0;
-    };
-    int x0, x1, y0, y1;
-    double fx, fy;
-    axis(NoV, x0, x1, fx);
-    axis(roughness, y0, y1, fy);
-    const auto at = [&](int x, int y) {
-        const std::size_t p = (std::size_t(y) * std::size_t(size) + std::size_t(x)) * 2;
-        return glm::dvec2(table[p], table[p + 1]);
-    };
-    return (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
-}
-
-// In a sky of radiance 1 the sky light's specular is single scattering F0 A + B plus the
-// compensation lobe Fms Ems, Ems = 1 - (A + B), Fms = (F0 A + B) Favg / (1 - Ems Favg) with
-// Favg = F0 + (1 - F0) / 21 (Fdez-Agüero 2019), and the diffuse lobe of a dielectric takes the
-// rest. Over a grid of F0, roughness and viewing angle, against the BRDF table the pass reads.
+// In a sky of radiance 1 the sky light's specular is, for each of the material's two parts (a
+// dielectric of F0 0.04 and a metal of F0 the base colour, mixed by metallic), single scattering
+// F0 A + B plus the compensation lobe Fms Ems, Ems = 1 - (A + B), Fms = (F0 A + B) Favg / (1 - Ems
+// Favg) with Favg = F0 + (1 - F0) / 21 (Fdez-Agüero 2019), and the diffuse lobe is (1 - metallic)
+// times what the dielectric's two lobes leave. Over a grid of F0, metallic, roughness and viewing
+// angle, against the BRDF table the pass reads.
 TEST_F(Shading, MultipleScatteringCompensationIsItsFormulaOverF0AndRoughness)
 {
     createWith(constantSky(1.0), 32, 1);
@@ -253,6 +326,11 @@ TEST_F(Shading, MultipleScatteringCompensationIsItsFormulaOverF0AndRoughness)
         for (float roughness : {0.1f, 0.3f, 0.5f, 0.7f, 0.85f, 1.0f})
             for (const glm::vec3 &n : {glm::vec3(0, 0, 1), glm::normalize(glm::vec3(1.2f, 0, 1)), glm::normalize(glm::vec3(-3, 0, 1))})
                 surfaces.push_back({f0 == 0.04f ? glm::vec3(1.0f) : glm::vec3(f0), n, roughness, f0 == 0.04f ? 0.0f : 1.0f});
+    // Partly metallic: a white and a red base colour at a third, half and most of the way.
+    for (float metallic : {0.3f, 0.5f, 0.8f})
+        for (float roughness : {0.2f, 0.6f, 1.0f})
+            for (const glm::vec3 &base : {glm::vec3(1.0f), glm::vec3(0.9f, 0.2f, 0.0f)})
+                surfaces.push_back({base, glm::normalize(glm::vec3(0.5f, 0, 1)), roughness, metallic});
     HandMadeGBuffer g;
     ASSERT_TRUE(g.create(surfaces, FORMAT_RGBA32_SFLOAT_PACK32));
     const float camPos[3] = {0, 0, 1000};
@@ -280,7 +358,6 @@ TEST_F(Shading, MultipleScatteringCompensationIsItsFormulaOverF0AndRoughness)
     }
     ASSERT_GT(std::min(radianceLow, irradianceLow), 0.999);
     ASSERT_LT(std::max(radianceHigh, irradianceHigh), 1.001);
-    const int tableSize = int(std::lround(std::sqrt(double(table.size() / 2))));
 
     const double kRounding = 2e-5;
     double largestCompensation = 0.0;
@@ -288,23 +365,18 @@ TEST_F(Shading, MultipleScatteringCompensationIsItsFormulaOverF0AndRoughness)
         const SurfaceTexel &s = g.stored(std::size_t(i));
         const glm::dvec3 v = glm::normalize(glm::dvec3(camPos[0], camPos[1], camPos[2]) - glm::dvec3(texelPosition(i, g.width, s.depth)));
         const double NoV = std::clamp(glm::dot(glm::normalize(glm::dvec3(s.normal)), v), 1e-4, 1.0);
-        const glm::dvec2 ab = brdfLookup(table, tableSize, NoV, s.roughness);
-        const double ems = 1.0 - ab.x - ab.y;
+        const BrdfTerms terms = brdfLookup(table, NoV, s.roughness);
         SCOPED_TRACE(testing::Message() << "base colour " << s.baseColor.r << ", metallic " << s.metallic << ", roughness "
                                         << s.roughness << ", NoV " << NoV);
         for (int c = 0; c < 3; ++c) {
-            const double f0 = s.metallic * double(s.baseColor[c]) + (1.0 - s.metallic) * 0.04;
-            const double single = f0 * ab.x + ab.y;
-            const double fAvg = f0 + (1.0 - f0) / 21.0;
-            const double multiple = single * fAvg / (1.0 - ems * fAvg) * ems;
-            largestCompensation = std::max(largestCompensation, multiple);
+            const ChannelLobes lobes = materialLobes(s.baseColor[c], s.metallic, terms);
+            largestCompensation = std::max(largestCompensation, lobes.multiple);
             const double specularValue = specular[std::size_t(i) * 3 + std::size_t(c)];
             const double diff = diffuse[std::size_t(i) * 3 + std::size_t(c)];
-            const double rest = (1.0 - single - multiple) * (1.0 - s.metallic);
-            EXPECT_GE(specularValue, single * radianceLow + multiple * irradianceLow - kRounding) << "channel " << c;
-            EXPECT_LE(specularValue, single * radianceHigh + multiple * irradianceHigh + kRounding) << "channel " << c;
-            EXPECT_GE(diff, rest * irradianceLow - kRounding) << "channel " << c;
-            EXPECT_LE(diff, rest * irradianceHigh + kRounding) << "channel " << c;
+            EXPECT_GE(specularValue, lobes.single * radianceLow + lobes.multiple * irradianceLow - kRounding) << "channel " << c;
+            EXPECT_LE(specularValue, lobes.single * radianceHigh + lobes.multiple * irradianceHigh + kRounding) << "channel " << c;
+            EXPECT_GE(diff, lobes.diffuse * irradianceLow - kRounding) << "channel " << c;
+            EXPECT_LE(diff, lobes.diffuse * irradianceHigh + kRounding) << "channel " << c;
         }
     }
     EXPECT_GT(largestCompensation, 0.1); // rough metals regain a tenth and more

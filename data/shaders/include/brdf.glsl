@@ -64,4 +64,25 @@ SplitSumLobes splitSumMultipleScattering(vec3 f0, vec2 brdfTerms)
     return lobes;
 }
 
+// The metallic-roughness material is a mix, by metallic, of a dielectric (F0 `dielectricF0`, grey)
+// and a metal (F0 the base colour), as in glTF: its specular lobes are the two materials' lobes
+// mixed, and its diffuse lobe is the dielectric's alone, fed by what the dielectric's two specular
+// lobes do not reflect. The metal has no diffuse lobe. `diffuse` multiplies the base colour times
+// the irradiance (sky light) or Lambert's cosine lobe (directional light).
+struct MaterialLobes {
+    SplitSumLobes specular;
+    float diffuse;
+};
+
+MaterialLobes materialLobes(vec3 baseColor, float metallic, float dielectricF0, vec2 brdfTerms)
+{
+    SplitSumLobes dielectric = splitSumMultipleScattering(vec3(dielectricF0), brdfTerms);
+    SplitSumLobes metal = splitSumMultipleScattering(baseColor, brdfTerms);
+    MaterialLobes lobes;
+    lobes.specular.single = mix(dielectric.single, metal.single, metallic);
+    lobes.specular.multiple = mix(dielectric.multiple, metal.multiple, metallic);
+    lobes.diffuse = (1.0 - metallic) * (1.0 - dielectric.single.x - dielectric.multiple.x);
+    return lobes;
+}
+
 #endif

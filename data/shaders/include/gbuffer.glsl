@@ -77,9 +77,4 @@ vec3 worldPositionFromDepth(vec2 uv, float depth, mat4 invViewProj)
     return p.xyz / p.w;
 }
 
-vec3 specularF0(Surface s)
-{
-    return mix(vec3(kDielectricF0), s.baseColor, s.metallic);
-}
-
 #endif
