@@ -23,6 +23,10 @@ void main()
     mat3 m = mat3(model);
     // Cofactor matrix: the inverse transpose up to a positive factor, without an inverse per vertex.
     mat3 normalMatrix = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    // It is det(m) times the inverse transpose: a mirroring node transform (a model's negative
+    // scale) would turn the normals inward.
+    if (dot(m[0], normalMatrix[0]) < 0.0)
+        normalMatrix = -normalMatrix;
     vertexOut.uv = uv;
     vertexOut.normal = normalMatrix * normal;
     vertexOut.tangent = m * tangent;

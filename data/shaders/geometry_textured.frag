@@ -3,6 +3,7 @@
 // bitangent) and composite map (r occlusion, g roughness, b metallic), see docs/gbuffer.md.
 
 #include "include/gbuffer.glsl"
+#include "include/tangent_frame.glsl"
 
 in VertexData {
     vec2 uv;
@@ -19,18 +20,6 @@ layout(location = 0) out vec4 albedoOut;
 layout(location = 1) out vec4 normalOut;
 layout(location = 2) out vec4 matInfoOut;
 
-// Orthonormal frame from the interpolated vectors; where the mesh's tangent vanishes (a pole)
-// any perpendicular will do, the map is flat there.
-mat3 tangentFrame(vec3 n)
-{
-    vec3 t = vertexIn.tangent - n * dot(n, vertexIn.tangent);
-    if (dot(t, t) < 1e-12)
-        t = abs(n.x) < 0.9 ? cross(n, vec3(1.0, 0.0, 0.0)) : cross(n, vec3(0.0, 1.0, 0.0));
-    t = normalize(t);
-    float side = dot(cross(n, t), vertexIn.bitangent) < 0.0 ? -1.0 : 1.0;
-    return mat3(t, side * cross(n, t), n);
-}
-
 void main()
 {
     vec3 n = normalize(vertexIn.normal);
@@ -39,7 +28,7 @@ void main()
 
     Surface s;
     s.baseColor = texture(albedoMap, vertexIn.uv).rgb;
-    s.normal = normalize(tangentFrame(n) * mapped);
+    s.normal = normalize(tangentFrame(n, vertexIn.tangent, vertexIn.bitangent) * mapped);
     s.roughness = orm.g;
     s.metallic = orm.b;
     s.occlusion = orm.r;

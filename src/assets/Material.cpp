@@ -20,7 +20,7 @@ namespace {
 // Maps are 2D textures mipmapped from their files; only the albedo holds sRGB colour.
 Texture *mapTexture(const QByteArray &path, bool srgb)
 {
-    return TextureCache::get(path.constData(), srgb, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 16.0f, false,
+    return TextureCache::get(path.constData(), srgb, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, Material::kMapAnisotropy, false,
                              texcontainer::TARGET_2D);
 }
 

@@ -16,6 +16,9 @@ class Texture;
 // value. Read from a material XML file (see docs/assets.md).
 class Material {
 public:
+    // The maps' anisotropic filtering; a user model's textures get the same.
+    static constexpr float kMapAnisotropy = 16.0f;
+
     Material();
     ~Material();
     Material(const Material &) = delete;

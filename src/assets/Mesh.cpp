@@ -1,18 +1,15 @@
 #include "assets/Mesh.h"
 
-#include "assets/MeshFileCheck.h"
+#include "assets/AssimpImport.h"
 
 #include <glad/gl.h>
 
-#include <assimp/DefaultIOSystem.h>
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -23,51 +20,8 @@ namespace {
 // assertion that aborts the process in builds that keep assertions (Debian's does); where the
 // assertion is compiled out, face normals are generated first and the smooth step then finds
 // normals present and does nothing, so leaving it out changes no result.
-constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_GenNormals
-    | aiProcess_GenUVCoords | aiProcess_FlipUVs;
+constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | AssimpImport::kTriangleFlags;
 static_assert(kImportFlags == (0x840069u & ~unsigned(aiProcess_GenSmoothNormals)));
-
-// Beyond the flags above: the import's own check of what the file's reader built (indices past
-// the vertices, counts that disagree), run before the steps above, which read through them. It
-// runs as a step of its own after the mesh count is known, since it also refuses a scene
-// without meshes, which has a message of its own.
-constexpr unsigned kValidateFlags = aiProcess_ValidateDataStructure;
-
-// The files an import opens (the model and what it names, such as an OBJ's material library)
-// must be regular files: a FIFO would block it, a device never end it.
-class RegularFileSystem : public Assimp::DefaultIOSystem {
-public:
-    bool Exists(const char *file) const override { return QFileInfo(QFile::decodeName(file)).isFile(); }
-    Assimp::IOStream *Open(const char *file, const char *mode) override
-    {
-        return Exists(file) ? DefaultIOSystem::Open(file, mode) : nullptr;
-    }
-};
-
-// Whether every face index names one of the vertices.
-bool indicesInRange(const aiMesh &mesh)
-{
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace &face = mesh.mFaces[f];
-        for (unsigned i = 0; i < face.mNumIndices; ++i) {
-            if (face.mIndices[i] >= mesh.mNumVertices)
-                return false;
-        }
-    }
-    return true;
-}
-
-void copy3(float *out, const aiVector3D *array, unsigned i)
-{
-    // Point clouds and lines get no normals, meshes without UVs no tangent frame: zeros then.
-    if (!array) {
-        out[0] = out[1] = out[2] = 0.0f;
-        return;
-    }
-    out[0] = array[i].x;
-    out[1] = array[i].y;
-    out[2] = array[i].z;
-}
 
 void describeAttribute(GLuint location, GLint components, std::size_t offset)
 {
@@ -80,56 +34,37 @@ void describeAttribute(GLuint location, GLint components, std::size_t offset)
 
 bool Mesh::load(const char *path)
 {
-    if (const std::string problem = meshFileProblem(path); !problem.empty()) {
-        qDebug() << "ERROR::ASSIMP:: " << problem.c_str() << "\n";
+    AssimpImport import;
+    switch (import.read(path, kImportFlags)) {
+    case AssimpImport::Result::Failed:
+        qDebug() << "ERROR::ASSIMP:: " << import.error.c_str() << "\n";
         return false;
-    }
-    Assimp::Importer importer;
-    importer.SetIOHandler(new RegularFileSystem); // the importer owns and deletes it
-    const aiScene *scene = importer.ReadFile(path, 0);
-    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
-        qDebug() << "ERROR::ASSIMP:: " << importer.GetErrorString() << "\n";
-        return false;
-    }
-    if (scene->mNumMeshes == 0) {
+    case AssimpImport::Result::NoMesh:
         qDebug() << "ERROR:: no mesh found with file: " << path << "\n";
         return false;
-    }
-    scene = importer.ApplyPostProcessing(kValidateFlags);
-    if (scene)
-        scene = importer.ApplyPostProcessing(kImportFlags);
-    if (!scene) {
-        qDebug() << "ERROR::ASSIMP:: " << importer.GetErrorString() << "\n";
-        return false;
+    case AssimpImport::Result::Scene: break;
     }
 
     // Node transformations are not applied: positions stay in the mesh's own space.
-    const aiMesh *mesh = scene->mMeshes[0];
-    if (!indicesInRange(*mesh)) {
+    const aiMesh *mesh = import.scene->mMeshes[0];
+    if (!AssimpImport::indicesInRange(*mesh)) {
         qDebug() << "ERROR::ASSIMP:: " << "a face names a vertex past the last one" << "\n";
         return false;
     }
-    std::vector<MeshVertex> vertices(mesh->mNumVertices);
-    for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
-        MeshVertex &v = vertices[i];
-        copy3(v.position, mesh->mVertices, i);
-        v.position[3] = 1.0f;
-        const aiVector3D *uv = mesh->mTextureCoords[0];
-        v.uv[0] = uv ? uv[i].x : 0.0f;
-        v.uv[1] = uv ? uv[i].y : 0.0f;
-        copy3(v.normal, mesh->mNormals, i);
-        copy3(v.tangent, mesh->mTangents, i);
-        copy3(v.bitangent, mesh->mBitangents, i);
-    }
-    // Triangulation leaves points and lines as they are; their indices would break the triangle list.
-    std::vector<std::uint32_t> indices;
-    indices.reserve(std::size_t(mesh->mNumFaces) * 3);
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-        const aiFace &face = mesh->mFaces[f];
-        if (face.mNumIndices == 3)
-            indices.insert(indices.end(), face.mIndices, face.mIndices + 3);
-    }
+    create(AssimpImport::vertices(*mesh), AssimpImport::triangleIndices(*mesh));
+    this->path = path;
+    return true;
+}
+
+void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices)
+{
     indexCount = std::int32_t(indices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        for (int a = 0; a < 3; ++a) {
+            const float p = vertices[i].position[a];
+            boundsMin[a] = i == 0 ? p : std::min(boundsMin[a], p);
+            boundsMax[a] = i == 0 ? p : std::max(boundsMax[a], p);
+        }
 
     vao = VertexArrayName::generate();
     glBindVertexArray(vao);
@@ -145,9 +80,6 @@ bool Mesh::load(const char *path)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-
-    this->path = path;
-    return true;
 }
 
 void Mesh::draw() const

@@ -2,8 +2,10 @@
 
 #include "gpu/GlName.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One record of a mesh's vertex buffer: 60 bytes of floats, no padding.
 struct MeshVertex {
@@ -27,6 +29,10 @@ public:
     // Imports `path` with assimp (triangulated, tangent space, UVs flipped). Vectors the import
     // does not provide read as zeros; faces that are not triangles are left out.
     bool load(const char *path);
+    // Uploads vertices and triangle indices (three per triangle, each below vertices.size(),
+    // which the caller has checked) into new buffers and a vertex array. A model's primitives are
+    // made this way, each a mesh of its own.
+    void create(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices);
     // Binds the vertex array (left bound) and draws every index; a program must be current.
     void draw() const;
 
@@ -35,4 +41,7 @@ public:
     VertexArrayName vao;
     std::int32_t indexCount = 0;
     std::string path; // set by a successful load; the mesh cache's key
+    // Object-space box of the vertices (zeros for a mesh without any).
+    std::array<float, 3> boundsMin{};
+    std::array<float, 3> boundsMax{};
 };

@@ -45,6 +45,14 @@ bool RenderObject::load(const char *path, bool sharedMaterial)
     return true;
 }
 
+QByteArray RenderObject::meshFile(const char *path)
+{
+    QDomDocument document;
+    if (!readXmlFile(path, "Failed to open render object file: ", document))
+        return {};
+    return QFile::encodeName(childText(document, "Mesh"));
+}
+
 void RenderObject::draw(const float *proj, const float *view)
 {
     if (!loaded)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <array>
 #include <memory>
 
@@ -19,6 +21,8 @@ public:
     // Needs the context current and the caches in existence. A private material belongs to this
     // object from the moment it is made, whether or not it loads.
     bool load(const char *path, bool sharedMaterial);
+    // The model file named by the render object file `path`; empty (logged) when it cannot be read.
+    static QByteArray meshFile(const char *path);
     // Binds the material, uploads proj, view and model (column-major) and draws the mesh.
     // Does nothing for an object whose load failed.
     void draw(const float *proj, const float *view);

@@ -156,6 +156,11 @@ void Shader::setVec3(std::string_view name, const float *v)
     glUniform3fv(uniformLocation(name), 1, v);
 }
 
+void Shader::setVec4(std::string_view name, const float *v)
+{
+    glUniform4fv(uniformLocation(name), 1, v);
+}
+
 void Shader::setInt(std::string_view name, std::int32_t i)
 {
     glUniform1i(uniformLocation(name), i);

@@ -26,6 +26,7 @@ public:
     // The caller makes `program` current first; none of these binds it.
     void setMat4(std::string_view name, const float *m);
     void setVec3(std::string_view name, const float *v);
+    void setVec4(std::string_view name, const float *v);
     void setInt(std::string_view name, std::int32_t i);
     void setFloat(std::string_view name, float f);
 

@@ -1,5 +1,6 @@
 #include "renderer/Renderer.h"
 
+#include "assets/Material.h"
 #include "assets/MaterialCache.h"
 #include "assets/MeshCache.h"
 #include "assets/TextureCache.h"
@@ -11,6 +12,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -37,6 +40,21 @@ glm::mat4 placed(glm::vec3 position, const float (&axis)[3])
 glm::mat4 placed(const SceneLayout::Placement &p)
 {
     return glm::scale(placed(glm::make_vec3(p.position), p.axis), glm::vec3(p.scale));
+}
+
+constexpr const char *kCerberusFile = "data/renderObjects/cerberus.renderObject";
+
+// The world-space box around the box [lo, hi] moved by `transform`.
+std::pair<glm::vec3, glm::vec3> transformedBox(const glm::mat4 &transform, const glm::vec3 &lo, const glm::vec3 &hi)
+{
+    glm::vec3 outLo(INFINITY), outHi(-INFINITY);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+        const glm::vec3 moved = glm::vec3(transform * glm::vec4(p, 1.0f));
+        outLo = glm::min(outLo, moved);
+        outHi = glm::max(outHi, moved);
+    }
+    return {outLo, outHi};
 }
 
 } // namespace
@@ -189,7 +207,10 @@ bool Renderer::setupScene()
         }
     }
 
-    if (!cerberus.load("data/renderObjects/cerberus.renderObject", true)) {
+    if (modelImport) {
+        if (!setupModel())
+            return false;
+    } else if (!cerberus.load(kCerberusFile, true)) {
         qDebug() << "Failed to load cerberus render object";
         return false;
     }
@@ -203,6 +224,37 @@ bool Renderer::setupScene()
     sphereIron.model = columns(placed(SceneLayout::kSphereIron));
     spherePlastic.model = columns(placed(SceneLayout::kSpherePlastic));
     return true;
+}
+
+bool Renderer::setupModel()
+{
+    // The pistol's box in the world, from its mesh alone: its textures are not needed.
+    Mesh *pistol = MeshCache::get(RenderObject::meshFile(kCerberusFile).constData());
+    userModel = std::make_unique<Model>();
+    if (!pistol || !userModel->create(*modelImport, Material::kMapAnisotropy)) {
+        qDebug() << "Failed to load model: " << modelImport->path.c_str();
+        return false;
+    }
+    modelImport.reset();
+    const auto [lo, hi] = transformedBox(placed(SceneLayout::kCerberus), glm::make_vec3(pistol->boundsMin.data()),
+                                         glm::make_vec3(pistol->boundsMax.data()));
+    userModel->model = columns(fitInto(userModel->boundsMin, userModel->boundsMax, lo, hi));
+    return true;
+}
+
+glm::mat4 Renderer::fitInto(const glm::vec3 &modelMin, const glm::vec3 &modelMax, const glm::vec3 &boxMin,
+                            const glm::vec3 &boxMax)
+{
+    const glm::vec3 size = modelMax - modelMin, room = boxMax - boxMin;
+    float scale = INFINITY;
+    for (int a = 0; a < 3; ++a)
+        if (size[a] > 0.0f)
+            scale = std::min(scale, room[a] / size[a]);
+    if (!std::isfinite(scale))
+        scale = 1.0f;
+    const glm::vec3 anchor(0.5f * (modelMin.x + modelMax.x), modelMin.y, 0.5f * (modelMin.z + modelMax.z));
+    const glm::vec3 target(0.5f * (boxMin.x + boxMax.x), boxMin.y, 0.5f * (boxMin.z + boxMax.z));
+    return glm::scale(glm::translate(glm::mat4(1.0f), target), glm::vec3(scale)) * glm::translate(glm::mat4(1.0f), -anchor);
 }
 
 void Renderer::resize(int width, int height, GLuint targetFbo)
@@ -268,7 +320,10 @@ void Renderer::geometryPass()
 
     for (RenderObject &sphere : sphereGrid)
         sphere.draw(glm::value_ptr(proj), glm::value_ptr(view));
-    cerberus.draw(glm::value_ptr(proj), glm::value_ptr(view));
+    if (userModel)
+        userModel->draw(glm::value_ptr(proj), glm::value_ptr(view));
+    else
+        cerberus.draw(glm::value_ptr(proj), glm::value_ptr(view));
     sphereGold.draw(glm::value_ptr(proj), glm::value_ptr(view));
     sphereIron.draw(glm::value_ptr(proj), glm::value_ptr(view));
     spherePlastic.draw(glm::value_ptr(proj), glm::value_ptr(view));

@@ -3,6 +3,8 @@
 // glad first: it must replace the system GL headers that Qt's OpenGL classes pull in.
 #include <glad/gl.h>
 
+#include "assets/Model.h"
+#include "assets/ModelImport.h"
 #include "assets/RenderObject.h"
 #include "gpu/Fbo.h"
 #include "gpu/GlName.h"
@@ -28,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Camera;
@@ -79,6 +82,12 @@ public:
     const Texture &environment() const;
     int environmentFaceSize() const;
 
+    // The transform that scales the box [modelMin, modelMax] uniformly to the largest size that fits
+    // in [boxMin, boxMax] and stands it there: centred across x and z, its bottom on the box's.
+    // Axes along which the model is flat do not limit the scale; a point keeps scale 1.
+    static glm::mat4 fitInto(const glm::vec3 &modelMin, const glm::vec3 &modelMax, const glm::vec3 &boxMin,
+                             const glm::vec3 &boxMax);
+
     GLuint defaultFbo = 0;
     QSize size{-1, -1};
     std::array<RenderObject, SceneLayout::kGridSize * SceneLayout::kGridSize> sphereGrid; // element 11 * i + j: row i, column j
@@ -86,6 +95,12 @@ public:
     RenderObject sphereIron;
     RenderObject spherePlastic;
     RenderObject cerberus;
+    // A user's model in the ray pistol's place (`--model`): read before set-up, so that a file that
+    // cannot be used is refused before any window or context; set-up uploads it into `userModel`
+    // (and releases the import), which is then drawn where `cerberus` would be, uniformly scaled
+    // into the pistol's box (fitInto). `cerberus` is then not loaded.
+    std::unique_ptr<ModelImport> modelImport;
+    std::unique_ptr<Model> userModel;
     GBuffer gBuffer;
     LightBuffer lightBuffer;
     glm::mat4 proj{1.0f};
@@ -122,6 +137,7 @@ public:
 private:
     bool setupTargets(int width, int height);
     bool setupScene();
+    bool setupModel();
     void viewport() const;
 
     // A renderer whose set-up failed keeps its partial state for destruction but draws nothing:

@@ -5,6 +5,11 @@
 #include <QQuaternion>
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/trigonometric.hpp>
 
 using namespace texcontainer;
 
@@ -33,6 +38,35 @@ void SceneCapture::setPose(const QVector3D &position, float yawDegrees, float pi
     // The same turns as right-dragging: yaw about world up, then pitch about the new right vector.
     camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), -yawDegrees));
     camera.rotate(QQuaternion::fromAxisAndAngle(camera.right(), pitchDegrees));
+}
+
+bool SceneCapture::frameModel()
+{
+    const Model *model = renderer.userModel.get();
+    if (!model)
+        return false;
+    const glm::mat4 toWorld = glm::make_mat4(model->model.data());
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p(corner & 1 ? model->boundsMax.x : model->boundsMin.x,
+                          corner & 2 ? model->boundsMax.y : model->boundsMin.y,
+                          corner & 4 ? model->boundsMax.z : model->boundsMin.z);
+        const glm::vec3 world = glm::vec3(toWorld * glm::vec4(p, 1.0f));
+        lo = glm::min(lo, world);
+        hi = glm::max(hi, world);
+    }
+    const glm::vec3 centre = 0.5f * (lo + hi);
+    const float radius = std::max(0.5f * glm::length(hi - lo), 1e-3f);
+    // Half the narrower field of view, vertical or horizontal.
+    const double halfVertical = glm::radians(double(SceneLayout::kFieldOfView)) / 2.0;
+    const double halfHorizontal = std::atan(std::tan(halfVertical) * double(width) / double(height));
+    const float distance = radius / float(std::sin(std::min(halfVertical, halfHorizontal)));
+    constexpr float kYaw = -35.0f, kPitch = -25.0f; // to the right of the front, above
+    const float yaw = glm::radians(-kYaw), pitch = glm::radians(-kPitch);
+    const glm::vec3 towardCamera(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    const glm::vec3 eye = centre + distance * towardCamera;
+    setPose(QVector3D(eye.x, eye.y, eye.z), kYaw, kPitch);
+    return true;
 }
 
 void SceneCapture::resize(int w, int h)

@@ -23,6 +23,10 @@ public:
     // Camera at `position` looking along -Z, as the application starts, then turned by yaw
     // (degrees about world up, positive to the right) and pitch (degrees, positive up).
     void setPose(const QVector3D &position, float yawDegrees, float pitchDegrees);
+    // The user's model alone in view, seen from the front-right and above: the camera looks at the
+    // centre of its bounding sphere from the distance at which the sphere fits the narrower field of
+    // view. False when the renderer has no model.
+    bool frameModel();
     // New target size, as a window resize does it.
     void resize(int width, int height);
     void drawFrame();

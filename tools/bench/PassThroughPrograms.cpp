@@ -33,7 +33,12 @@ void PassThroughPrograms::swapIn(Renderer &r)
     for (RenderObject &sphere : r.sphereGrid)
         materials.push_back(sphere.material->shader.get());
     for (RenderObject *o : {&r.cerberus, &r.sphereGold, &r.sphereIron, &r.spherePlastic})
-        materials.push_back(o->material->shader.get());
+        if (o->material) // not the pistol when a model stands in its place
+            materials.push_back(o->material->shader.get());
+    if (r.userModel)
+        for (Shader *shader : {&r.userModel->opaqueShader, &r.userModel->maskShader})
+            if (shader->program)
+                materials.push_back(shader);
     for (Shader *shader : materials) {
         bool seen = false; // shared materials appear more than once
         for (const Saved &s : saved)

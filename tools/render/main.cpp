@@ -4,6 +4,7 @@
 #include "ContactSheet.h"
 #include "EnvironmentFile.h"
 #include "HeadlessSession.h"
+#include "ModelOption.h"
 #include "ToolCommandLine.h"
 
 #include "renderer/FrameViews.h"
@@ -96,12 +97,14 @@ int main(int argc, char *argv[])
         {"size", "Image size in pixels (default 1280x720).", "WxH", "1280x720"},
         {"camera",
          "Camera position and turn in degrees: yaw about world up, positive to the right; pitch positive up; "
-         "both from the start orientation (default " + startPose + ", the application's start).",
-         "PX,PY,PZ,YAW,PITCH", startPose},
+         "both from the start orientation (default " + startPose + ", the application's start); or model: the "
+         "--model alone, seen from the front-right and above, fitted to its bounding sphere.",
+         "PX,PY,PZ,YAW,PITCH|model", startPose},
         {"environment",
          "Environment: 0 day (park), 1 night (default 0), or a file in place of the day: a KTX, DDS or KMG cube "
          "map or an equirectangular .hdr or .exr panorama, converted as vantorel-envmap converts it.",
          "0|1|FILE", "0"},
+        modelOption(),
         {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
         antiAliasingOption(),
         {"view",
@@ -119,8 +122,11 @@ int main(int argc, char *argv[])
     if (!parseSize(cli.parser.value("size"), &width, &height))
         return cli.usage("--size must be WxH with whole numbers of at least 1, not " + cli.parser.value("size"));
     std::array<float, 5> pose{};
-    if (!parsePose(cli.parser.value("camera"), &pose))
-        return cli.usage("--camera must be five numbers PX,PY,PZ,YAW,PITCH, not " + cli.parser.value("camera"));
+    const bool framedModel = cli.parser.value("camera") == "model";
+    if (!framedModel && !parsePose(cli.parser.value("camera"), &pose))
+        return cli.usage("--camera must be five numbers PX,PY,PZ,YAW,PITCH or model, not " + cli.parser.value("camera"));
+    if (framedModel && !cli.parser.isSet("model"))
+        return cli.usage("--camera model needs --model FILE");
     const QString environment = cli.parser.value("environment");
     if (environment.isEmpty())
         return cli.usage("--environment needs 0, 1 or a file name");
@@ -151,6 +157,10 @@ int main(int argc, char *argv[])
     if (const QString problem = environmentFile.isEmpty() ? QString() : inputFileProblem(environmentFile);
         !problem.isEmpty())
         return cli.fail(problem);
+    // Read whole before any OpenGL work: a model that cannot be used costs no set-up.
+    std::unique_ptr<ModelImport> model;
+    if (const auto code = readModelOption(cli, model))
+        return *code;
 
     HeadlessSession session;
     QString error;
@@ -169,10 +179,14 @@ int main(int argc, char *argv[])
     SceneCapture capture;
     if (!environmentFile.isEmpty())
         capture.renderer.environmentFiles[0] = environmentFile.toStdString();
+    capture.renderer.modelImport = std::move(model);
     if (!capture.setup(width, height))
         return cli.fail(environmentLoadProblem(capture.renderer).isEmpty() ? QString("the scene set-up failed (the log above says why)")
                                                                            : environmentLoadProblem(capture.renderer));
-    capture.setPose(QVector3D(pose[0], pose[1], pose[2]), pose[3], pose[4]);
+    if (framedModel)
+        capture.frameModel();
+    else
+        capture.setPose(QVector3D(pose[0], pose[1], pose[2]), pose[3], pose[4]);
     capture.renderer.antiAliasing = *antiAliasing;
     if (environment == "1") {
         ToolCommandLine::progress("switching to environment 1 (lighting precompute)");

@@ -1,0 +1,5 @@
+#version 410 core
+// Geometry pass, a user model's alphaMode MASK materials.
+
+#define ALPHA_MASK
+#include "include/model_material.glsl"
