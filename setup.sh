@@ -17,7 +17,7 @@ packages=(
     libgl1-mesa-dri libgl1-mesa-dev mesa-utils xvfb xauth x11-utils
 )
 if [ "$mode" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev openbox xdotool imagemagick)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev openbox xdotool imagemagick assimp-testmodels)
 fi
 
 missing=()

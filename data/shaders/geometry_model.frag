@@ -1,4 +1,4 @@
 #version 410 core
 // Geometry pass, a user model's opaque (and blended, drawn opaque) materials.
 
-#include "include/model_material.glsl"
+#include "geometry_model.glsl"

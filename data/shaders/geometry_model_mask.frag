@@ -2,4 +2,4 @@
 // Geometry pass, a user model's alphaMode MASK materials.
 
 #define ALPHA_MASK
-#include "include/model_material.glsl"
+#include "geometry_model.glsl"

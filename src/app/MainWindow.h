@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 
+class ModelImport;
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,10 @@
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `environmentFiles` replace the viewport's environments 0 and 1, in that order.
-    explicit MainWindow(QWidget *parent = nullptr, const std::vector<std::string> &environmentFiles = {});
+    // `environmentFiles` replace the viewport's environments 0 and 1, in that order; `model`, read
+    // already, stands in the ray pistol's place.
+    explicit MainWindow(QWidget *parent = nullptr, const std::vector<std::string> &environmentFiles = {},
+                        std::shared_ptr<ModelImport> model = nullptr);
 
     const Ui::MainWindowClass &form() const { return ui; }
 

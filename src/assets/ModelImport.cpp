@@ -355,9 +355,10 @@ bool ModelImport::read(const std::string &file, std::string &error)
 
 std::unique_ptr<ModelImport> ModelImport::fromFile(const std::string &file, std::string &problem)
 {
+    const QFileInfo info(QFile::decodeName(file.c_str()));
+    std::string reason = !info.exists() ? "no such file" : info.isDir() ? "it is a folder" : "";
     auto model = std::make_unique<ModelImport>();
-    std::string reason;
-    if (model->read(file, reason))
+    if (reason.empty() && model->read(file, reason))
         return model;
     problem = "cannot load model " + file + ": " + reason;
     return nullptr;

@@ -46,6 +46,9 @@ void GLWidget::initializeGL()
     renderer = std::make_unique<Renderer>();
     for (std::size_t i = 0; i < environmentFiles.size() && i < renderer->environmentFiles.size(); ++i)
         renderer->environmentFiles[i] = environmentFiles[i];
+    if (model) // the renderer releases its arrays once they are on the GPU
+        renderer->modelImport = std::make_unique<ModelImport>(std::move(*model));
+    model.reset();
     if (!renderer->setup(size(), defaultFramebufferObject()))
         reportAndClose("Scene setup", "Scene setup failed"); // the renderer keeps what it made and draws nothing
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ModelImport;
 class QKeyEvent;
 class Renderer;
 class QMouseEvent;
@@ -26,6 +27,9 @@ public:
 
     // Files that replace environments 0 and 1 (in that order) for this run; before the first show.
     void setEnvironmentFiles(const std::vector<std::string> &files) { environmentFiles = files; }
+
+    // A model read already, drawn in the ray pistol's place; before the first show.
+    void setModel(std::shared_ptr<ModelImport> imported) { model = std::move(imported); }
 
     const Camera &viewCamera() const { return camera; }
     // Null before initializeGL, and after a failed entry-point load.
@@ -50,6 +54,7 @@ private:
     Camera camera;
     std::unique_ptr<Renderer> renderer;
     std::vector<std::string> environmentFiles;
+    std::shared_ptr<ModelImport> model;
     // False when the entry points or a required extension are missing: no GL call may follow.
     bool glReady = false;
 };

@@ -6,15 +6,18 @@
 #include "AntiAliasingOption.h"
 #include "EnvironmentFile.h"
 #include "HeadlessSession.h"
+#include "ModelOption.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
 #include "PrecomputePasses.h"
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
+#include "assets/Material.h"
 #include "renderer/FramePasses.h"
 #include "renderer/SceneCapture.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +52,13 @@ double residentMegabytes()
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Heap bytes in use: llvmpipe keeps buffers and textures there, so the difference around an upload
+// is what it holds, without the pages malloc keeps for later.
+double heapMegabytes()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 double peakResidentMegabytes()
@@ -119,6 +129,7 @@ int main(int argc, char *argv[])
          "and the precompute pass by pass (irradiance, prefilter, BRDF table) and step by step inside "
          "them, in the same alternation."},
         antiAliasingOption(),
+        modelOption(),
         {"environment",
          "Replaces environment 0; given twice, the second replaces 1. A KTX, DDS or KMG cube map or an "
          "equirectangular .hdr or .exr panorama.",
@@ -146,6 +157,12 @@ int main(int argc, char *argv[])
             return cli.fail(problem);
     }
 
+    std::unique_ptr<ModelImport> model;
+    if (const auto code = readModelOption(cli, model))
+        return *code;
+    // What the model's primitives cost beyond their triangles: the same triangles as one mesh.
+    std::unique_ptr<ModelImport> oneMeshImport = model ? std::make_unique<ModelImport>(model->merged()) : nullptr;
+
     HeadlessSession session;
     QString error;
     if (!session.start(argc, argv, &error))
@@ -158,6 +175,9 @@ int main(int argc, char *argv[])
     SceneCapture capture;
     for (int i = 0; i < environmentFiles.size(); ++i)
         capture.renderer.environmentFiles[std::size_t(i)] = environmentFiles[i].toStdString();
+    const std::size_t modelPrimitives = model ? model->primitives.size() : 0;
+    const std::size_t modelTriangles = model ? model->triangleCount() : 0;
+    capture.renderer.modelImport = std::move(model);
     if (!capture.setup(1280, 720))
         return cli.fail(environmentLoadProblem(capture.renderer).isEmpty() ? QString("the scene set-up failed (the log above says why)")
                                                                            : environmentLoadProblem(capture.renderer));
@@ -172,6 +192,40 @@ int main(int argc, char *argv[])
         capture.drawFrame();
     glFinish(); // the frames' memory is held once they are drawn
     figures.push_back({"rss_after_frames_mb", residentMegabytes()});
+
+    std::unique_ptr<Model> oneMesh;
+    if (oneMeshImport) {
+        // The load from the file to the GPU once more, timed, and the heap it holds against the
+        // same triangles as one mesh.
+        Model again;
+        std::unique_ptr<ModelImport> reread;
+        const double heapBefore = heapMegabytes();
+        const double loadMs = finishedMilliseconds([&] {
+            std::string problem;
+            reread = ModelImport::fromFile(capture.renderer.userModel->path, problem);
+            if (reread)
+                again.create(*reread, Material::kMapAnisotropy);
+        });
+        reread.reset();
+        const double heapModel = heapMegabytes() - heapBefore;
+        const double heapOneBefore = heapMegabytes();
+        oneMesh = std::make_unique<Model>();
+        if (!oneMesh->create(*oneMeshImport, Material::kMapAnisotropy))
+            return cli.fail("the model as one mesh failed to upload (the log above says why)");
+        oneMeshImport.reset();
+        oneMesh->model = capture.renderer.userModel->model;
+        const double heapOne = heapMegabytes() - heapOneBefore;
+        ToolCommandLine::progress(QString("model: %1 primitives, %2 draws, %3 triangles, loaded in %4 ms")
+                                      .arg(modelPrimitives).arg(capture.renderer.userModel->drawCount())
+                                      .arg(modelTriangles).arg(loadMs, 0, 'f', 0));
+        figures.push_back({"model_primitives", double(modelPrimitives)});
+        figures.push_back({"model_triangles", double(modelTriangles)});
+        figures.push_back({"model_load_ms", loadMs});
+        figures.push_back({"model_heap_mb", heapModel});
+        figures.push_back({"model_one_mesh_heap_mb", heapOne});
+        if (modelPrimitives > 1)
+            figures.push_back({"model_heap_per_primitive_kb", (heapModel - heapOne) * 1024.0 / double(modelPrimitives - 1)});
+    }
 
     PassThroughPrograms floor;
     if (!floor.create())
@@ -195,6 +249,14 @@ int main(int argc, char *argv[])
                                   capture.drawFrame();
                                   capture.renderer.antiAliasing = *antiAliasing;
                               }});
+        // The model against the same triangles as one mesh, in the same alternation.
+        std::vector<double> withOneMesh;
+        if (oneMesh)
+            series.push_back({&withOneMesh, [&] {
+                                  std::swap(capture.renderer.userModel, oneMesh);
+                                  capture.drawFrame();
+                                  std::swap(capture.renderer.userModel, oneMesh);
+                              }});
         // The steps are timed inside one more frame; its own total is not counted.
         std::vector<PassTimes> steps;
         std::vector<double> byStepTotal;
@@ -213,6 +275,12 @@ int main(int argc, char *argv[])
             ToolCommandLine::progress(QString("frame %1 without anti-aliasing: %2 ms").arg(size.c_str()).arg(plain, 0, 'f', 2));
             figures.push_back({"frame_" + size + "_no_aa_ms", plain});
             figures.push_back({"frame_" + size + "_aa_ratio", real / plain});
+        }
+        if (!withOneMesh.empty()) {
+            const double one = median(withOneMesh);
+            ToolCommandLine::progress(QString("frame %1 with the model as one mesh: %2 ms").arg(size.c_str()).arg(one, 0, 'f', 2));
+            figures.push_back({"frame_" + size + "_model_one_mesh_ms", one});
+            figures.push_back({"frame_" + size + "_model_ratio", real / one});
         }
         for (std::size_t p = 0; p < kFramePasses.size() && byPass; ++p) {
             std::vector<double> times;

@@ -1,5 +1,7 @@
 #include "MeshData.h"
 
+#include "GltfWriter.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -146,114 +148,14 @@ std::vector<glm::vec4> tangentFrames(const MeshData &mesh)
     return frames;
 }
 
-namespace {
-
-// Shortest decimal that reads back as the same float: the accessors' bounds must equal the data.
-void appendNumber(std::string &out, float value)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, size_t(r.ptr - buf));
-}
-
-void appendVec3(std::string &out, glm::vec3 v)
-{
-    out.push_back('[');
-    for (int i = 0; i < 3; ++i) {
-        if (i)
-            out.push_back(',');
-        appendNumber(out, v[i]);
-    }
-    out.push_back(']');
-}
-
-template <typename T>
-void appendBytes(std::string &bin, const std::vector<T> &values)
-{
-    bin.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
-}
-
-void appendUint32(std::string &out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xFFu));
-}
-
-} // namespace
-
 std::string toGlb(const MeshData &mesh, const std::string &name)
 {
-    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::vec2) == 8 && sizeof(glm::vec4) == 16);
-    const size_t count = mesh.vertices.size();
-    std::vector<glm::vec3> positions(count), normals(count);
-    std::vector<glm::vec2> uvs(count);
-    glm::vec3 lo(INFINITY), hi(-INFINITY);
-    for (size_t i = 0; i < count; ++i) {
-        positions[i] = mesh.vertices[i].position;
-        normals[i] = mesh.vertices[i].normal;
-        uvs[i] = mesh.vertices[i].uv; // (u, t): t is glTF's v, down from the top row
-        lo = glm::min(lo, positions[i]);
-        hi = glm::max(hi, positions[i]);
-    }
-    const std::vector<glm::vec4> tangents = tangentFrames(mesh);
-    std::vector<uint32_t> indices;
-    indices.reserve(mesh.triangles.size() * 3);
-    for (const auto &t : mesh.triangles)
-        indices.insert(indices.end(), t.begin(), t.end());
-
-    // Little-endian floats and indices, as glTF stores them (and as every machine here is).
-    std::string bin;
-    struct View {
-        size_t offset, length;
-    };
-    std::vector<View> views;
-    const auto addView = [&](const auto &values) {
-        views.push_back({bin.size(), values.size() * sizeof(values[0])});
-        appendBytes(bin, values);
-    };
-    addView(positions);
-    addView(normals);
-    addView(tangents);
-    addView(uvs);
-    addView(indices);
-
-    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vantorel scene generator\"},"
-                       "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0,\"name\":\"" + name + "\"}],"
-                       "\"meshes\":[{\"name\":\"" + name + "\",\"primitives\":[{\"attributes\":"
-                       "{\"POSITION\":0,\"NORMAL\":1,\"TANGENT\":2,\"TEXCOORD_0\":3},\"indices\":4,\"mode\":4}]}],"
-                       "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}],\"bufferViews\":[";
-    for (size_t i = 0; i < views.size(); ++i) {
-        const bool isIndices = i + 1 == views.size();
-        json += std::string(i ? "," : "") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(views[i].offset)
-            + ",\"byteLength\":" + std::to_string(views[i].length) + ",\"target\":" + (isIndices ? "34963" : "34962")
-            + "}";
-    }
-    const std::string vertices = std::to_string(count);
-    json += "],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC3\",\"min\":";
-    appendVec3(json, lo);
-    json += ",\"max\":";
-    appendVec3(json, hi);
-    json += "},{\"bufferView\":1,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC3\"},"
-            "{\"bufferView\":2,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC4\"},"
-            "{\"bufferView\":3,\"componentType\":5126,\"count\":" + vertices + ",\"type\":\"VEC2\"},"
-            "{\"bufferView\":4,\"componentType\":5125,\"count\":" + std::to_string(indices.size())
-        + ",\"type\":\"SCALAR\"}]}";
-
-    // Chunks are padded to four bytes: the JSON with spaces, the binary with zeros.
-    json.resize((json.size() + 3) & ~size_t(3), ' ');
-    bin.resize((bin.size() + 3) & ~size_t(3), '\0');
-    std::string out;
-    out.reserve(12 + 8 + json.size() + 8 + bin.size());
-    out.append("glTF");
-    appendUint32(out, 2);
-    appendUint32(out, uint32_t(12 + 8 + json.size() + 8 + bin.size()));
-    appendUint32(out, uint32_t(json.size()));
-    out.append("JSON");
-    out.append(json);
-    appendUint32(out, uint32_t(bin.size()));
-    out.append("BIN", 4); // with its NUL
-    out.append(bin);
-    return out;
+    GltfWriter writer;
+    GltfNode node;
+    node.name = name;
+    node.mesh = writer.addMesh(name, {{mesh, -1, true}});
+    writer.roots.push_back(writer.addNode(node));
+    return writer.glb();
 }
 
 } // namespace scenegen

@@ -1,7 +1,5 @@
 #include "ModelOption.h"
 
-#include "EnvironmentFile.h"
-
 QCommandLineOption modelOption()
 {
     return {"model",
@@ -17,8 +15,6 @@ std::optional<int> readModelOption(const ToolCommandLine &cli, std::unique_ptr<M
     if (cli.parser.value("model").isEmpty())
         return cli.usage("--model needs a file name");
     const QString file = ToolCommandLine::absolutePath(cli.parser.value("model"));
-    if (const QString problem = inputFileProblem(file); !problem.isEmpty())
-        return cli.fail(problem);
     std::string problem;
     model = ModelImport::fromFile(file.toStdString(), problem);
     if (!model)

@@ -1,13 +1,12 @@
-// Geometry pass of a user's model (`--model`): glTF 2.0 metallic-roughness, written into the
-// channels the scene's materials write (docs/gbuffer.md; the mapping in docs/assets.md). Every
-// texture a material lacks is a white texel, so factor x texture is the factor alone; without a
-// normal texture normalScale is 0. Defining ALPHA_MASK before the include gives the variant that
-// discards below alphaCutoff (alphaMode MASK).
-#ifndef VANTOREL_MODEL_MATERIAL_GLSL
-#define VANTOREL_MODEL_MATERIAL_GLSL
+// Geometry pass of a user's model (`--model`), the program's body: glTF 2.0 metallic-roughness,
+// written into the channels the scene's materials write (docs/gbuffer.md; the mapping in
+// docs/assets.md). Every texture a material lacks is a white texel, so factor x texture is the
+// factor alone; without a normal texture normalScale is 0. geometry_model.frag includes it as it
+// is, geometry_model_mask.frag with ALPHA_MASK defined: the variant that discards below
+// alphaCutoff (alphaMode MASK), kept apart so that the others keep early depth testing.
 
-#include "gbuffer.glsl"
-#include "tangent_frame.glsl"
+#include "include/gbuffer.glsl"
+#include "include/tangent_frame.glsl"
 
 in VertexData {
     vec2 uv;
@@ -56,5 +55,3 @@ void main()
         discard;
 #endif
 }
-
-#endif
