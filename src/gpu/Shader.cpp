@@ -25,12 +25,18 @@ struct Stage {
     const char *compileFailure;
 };
 
+// A stage's expanded text and where its lines came from.
+struct StageSource {
+    std::string text;
+    SourceMap map;
+};
+
 // Compiles one stage into a new shader object kept in `compiled` (deleted with it, whatever
 // happens next); false, logged with the info log, when it does not compile.
-bool compileStage(const Stage &stage, const std::string &source, std::vector<ShaderName> &compiled)
+bool compileStage(const Stage &stage, const StageSource &source, std::vector<ShaderName> &compiled)
 {
     const GLuint shader = compiled.emplace_back(glCreateShader(stage.type));
-    const char *text = source.c_str();
+    const char *text = source.text.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint status = 0;
@@ -38,7 +44,7 @@ bool compileStage(const Stage &stage, const std::string &source, std::vector<Sha
     if (status == 0) {
         char log[kInfoLogSize] = {};
         glGetShaderInfoLog(shader, kInfoLogSize, nullptr, log);
-        qDebug() << stage.compileFailure << log;
+        qDebug() << stage.compileFailure << source.map.nameLines(log).c_str();
         return false;
     }
     return true;
@@ -54,17 +60,17 @@ void openSource(std::ifstream &stream, const char *path)
 }
 
 // Expands one source file open on `stream` into `out`; false when an include failed.
-bool expandInto(const char *path, std::ifstream &stream, std::string &out)
+bool expandInto(const char *path, std::ifstream &stream, StageSource &out)
 {
-    SourceText text = loadShaderSource(path, stream);
+    SourceText text = loadShaderSource(path, stream, &out.map);
     if (!text)
         return false;
-    out.assign(text.get());
+    out.text.assign(text.get());
     return true;
 }
 
 // Every file is opened before any is read, so a missing file fails before an include is looked at.
-bool readStages(const Stage *stages, std::size_t count, std::string *sources)
+bool readStages(const Stage *stages, std::size_t count, StageSource *sources)
 {
     std::array<std::ifstream, kMaxStages> files;
     try {
@@ -105,7 +111,7 @@ bool Shader::create(const char *vertexPath, const char *fragmentPath, const char
         {GL_GEOMETRY_SHADER, geometryPath, "ERROR::SHADER::GEOMETRY::COMPILATION_FAILED\n"},
     };
     const std::size_t count = geometryPath ? 3 : 2;
-    std::array<std::string, kMaxStages> sources;
+    std::array<StageSource, kMaxStages> sources;
     if (!readStages(stages, count, sources.data())) {
         qDebug() << "Error loading shader file";
         return false;

@@ -1,6 +1,7 @@
 // libFuzzer target: the shader include expander on an arbitrary top-level source, beside include files
 // that nest, cycle, double at every level, and a FIFO. It must never crash, hang or block, never
-// return more than its size limit, and either fail (null) or return a NUL-terminated text.
+// return more than its size limit, and either fail (null) or return a NUL-terminated text whose
+// line map names only files it read; the map tells any log.
 #include "gpu/ShaderSource.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -54,8 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     std::istringstream stream(std::string(reinterpret_cast<const char *>(data), size));
     const std::string top = QFile::encodeName(includes->filePath("top.glsl")).toStdString();
-    const SourceText text = loadShaderSource(top.c_str(), stream);
+    SourceMap map;
+    const SourceText text = loadShaderSource(top.c_str(), stream, &map);
     if (text && std::strlen(text.get()) > shader_limits::kMaxSourceBytes)
         std::abort();
+    for (const SourceMap::Run &run : map.runs) {
+        if (run.file < 0 || std::size_t(run.file) >= map.files.size())
+            std::abort();
+    }
+    // The same bytes as a compiler's log.
+    map.nameLines(std::string_view(reinterpret_cast<const char *>(data), size));
     return 0;
 }

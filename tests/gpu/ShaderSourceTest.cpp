@@ -81,6 +81,31 @@ std::vector<ExpansionCase> expansionCases()
          "1\nX\n2"},
         {"TrailingTextStays", {{"a.glsl", "#include \"x.glsl\" // tail\nnext"}, {"x.glsl", "X\n"}}, "a.glsl",
          "X\n // tail\nnext"},
+        // Each file's text is marked with its source-string number (a file met twice keeps its
+        // first); the marks' line numbers are the expanded text's own.
+        {"MarksNameEachFileByItsNumber",
+         {{"a.glsl", "#version 410 core\n#include \"b.glsl\"\n  #include \"x.glsl\"\nA\n"},
+          {"b.glsl", "B\n#include \"x.glsl\"\nB2\n"},
+          {"x.glsl", "X\n"}},
+         "a.glsl",
+         "#version 410 core\n#line 3 1\nB\n#line 5 2\nX\n#line 7 1\n\nB2\n#line 10 0\n\n"
+         "  #line 12 2\nX\n#line 14 0\n\nA\n"},
+        // Before GLSL 3.30 the line after `#line N` is N + 1.
+        {"MarksBeforeVersion330", {{"a.glsl", "#version 150\n#include \"x.glsl\"\nA\n"}, {"x.glsl", "X\n"}},
+         "a.glsl", "#version 150\n#line 2 1\nX\n#line 4 0\n\nA\n"},
+        {"MarksFromOpenGlEs300", {{"a.glsl", "#version 300 es\n#include \"x.glsl\"\nA\n"}, {"x.glsl", "X\n"}},
+         "a.glsl", "#version 300 es\n#line 3 1\nX\n#line 5 0\n\nA\n"},
+        // A mark stands at a line start only: a file whose text begins or ends inside a line is
+        // marked at its next line start, and an empty one not at all.
+        {"MarksAtTheNextLineStart",
+         {{"a.glsl", "#version 410 core\nA #include \"x.glsl\" A2\n#include \"e.glsl\"\nA3\n"},
+          {"x.glsl", "X\nX2"},
+          {"e.glsl", ""}},
+         "a.glsl", "#version 410 core\nA X\n#line 4 1\nX2 A2\n#line 6 0\n\nA3\n"},
+        // Only comments and white space may precede `#version`, wherever it comes from.
+        {"NoMarkBeforeTheVersion",
+         {{"a.glsl", "// header\n#include \"v.glsl\"\nA\n"}, {"v.glsl", "#version 410 core\nV\n"}}, "a.glsl",
+         "// header\n#version 410 core\n#line 4 1\nV\n#line 6 0\n\nA\n"},
         {"FileIncludedTwiceOccursTwice",
          {{"a.glsl", "#include \"b.glsl\"|#include \"c.glsl\"|#include \"x.glsl\""},
           {"b.glsl", "B#include \"x.glsl\""},
@@ -144,6 +169,59 @@ TEST_P(IncludeExpansion, ExpandsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncludeExpansion, ::testing::ValuesIn(expansionCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Where each line of the expanded text came from, and the compiler's log told by file and line.
+TEST(SourceMap, NamesTheFileAndLineOfEveryLine)
+{
+    FixtureTree tree;
+    // The second directive spans two lines and names an empty file: the text goes on two lines on.
+    const std::string top =
+        tree.write("D/a.glsl", "#version 410 core\nA2\n#include \"S/b.glsl\"\nA4\n#include\n\"S/e.glsl\"\nA7\n");
+    tree.write("D/S/b.glsl", "B1\nB2\n");
+    tree.write("D/S/e.glsl", "");
+    std::ifstream stream(top);
+    SourceMap map;
+    const SourceText text = loadShaderSource(top.c_str(), stream, &map);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(std::string(text.get()), "#version 410 core\nA2\n#line 4 1\nB1\nB2\n#line 7 0\n\nA4\n\nA7\n");
+    EXPECT_EQ(map.files, (std::vector<std::string>{top, tree.path("D/S/b.glsl"), tree.path("D/S/e.glsl")}));
+
+    struct Line {
+        int line;
+        std::string file;
+        int fileLine;
+    };
+    for (const Line &expected : std::vector<Line>{{1, top, 1},
+                                                  {2, top, 2},
+                                                  {4, map.files[1], 1},
+                                                  {5, map.files[1], 2},
+                                                  {7, top, 3},
+                                                  {8, top, 4},
+                                                  {9, top, 6},
+                                                  {10, top, 7}}) {
+        const auto place = map.place(expected.line);
+        ASSERT_TRUE(place) << expected.line;
+        EXPECT_EQ(place->file, expected.file) << expected.line;
+        EXPECT_EQ(place->line, expected.fileLine) << expected.line;
+    }
+    EXPECT_FALSE(map.place(0));
+
+    const std::string b = map.files[1];
+    struct LogCase {
+        const char *log;
+        std::string named;
+    };
+    for (const LogCase &c : std::vector<LogCase>{
+             {"0:5(3): error: x\n", b + ":2(3): error: x\n"}, // Mesa (string number dropped)
+             {"1:4(3): error: x\n0:10(1): error: y", b + ":1(3): error: x\n" + top + ":7(1): error: y"},
+             {"0(5) : error C1008: x\n", b + "(2) : error C1008: x\n"}, // NVIDIA
+             {"ERROR: 0:8: x\nWARNING: 1:2: y\n", "ERROR: " + top + ":4: x\nWARNING: " + top + ":2: y\n"},
+             {"error: no place\n0:x\n12 apples\n", "error: no place\n0:x\n12 apples\n"},
+             {"0:0(1): error: x\n", "0:0(1): error: x\n"}, // no such line
+         }) {
+        EXPECT_EQ(map.nameLines(c.log), c.named) << c.log;
+    }
+}
 
 // Opening a FIFO would block until a writer comes, reading a device would never end: both fail
 // at once, without being opened.

@@ -188,6 +188,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "ERROR::SHADER::PROGRAM::LINKING_FAILED\n", true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The compiler's log names the file and the line of each error, through includes two deep, a
+// file met twice and a group the preprocessor skips; `#line` changed its meaning at GLSL 3.30.
+TEST_F(ShaderTest, CompileLogNamesTheFileAndLineOfEachError)
+{
+    tree.write("shaders/include/ok.glsl", "// fine\n#include \"deeper/fine.glsl\"\nfloat ok() { return 1.0; }\n");
+    tree.write("shaders/include/deeper/fine.glsl", "float fine;\n");
+    tree.write("shaders/include/bad.glsl", "#include \"deeper/fine.glsl\"\nfloat bad() { return undeclaredInBad; }\n");
+    for (const char *version : {"410 core", "150"}) {
+        SCOPED_TRACE(version);
+        const std::string source = tree.write("shaders/lines.frag",
+                                              std::string("#version ") + version + "\n"
+                                                  + "#include \"include/ok.glsl\"\n"
+                                                    "#ifdef NOT_DEFINED\n"
+                                                    "#include \"include/ok.glsl\"\n"
+                                                    "#endif\n"
+                                                    "#include \"include/bad.glsl\"\n"
+                                                    "out vec4 color;\n"
+                                                    "void main() { color = vec4(undeclaredInMain); }\n");
+        LogCapture log;
+        Shader shader;
+        EXPECT_FALSE(shader.create(vertex.c_str(), source.c_str()));
+        ASSERT_EQ(log.entries().size(), 1u);
+        const std::string &entry = log.entries()[0];
+        const std::string header = "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n ";
+        EXPECT_EQ(entry.substr(0, header.size()), header);
+        // Mesa's form, "FILE:LINE(COLUMN): ".
+        for (const std::string &place : {tree.path("shaders/include/deeper/fine.glsl") + ":1(7): error: `fine'",
+                                         tree.path("shaders/include/bad.glsl") + ":2(22): error: `undeclaredInBad'",
+                                         source + ":8(28): error: `undeclaredInMain'"})
+            EXPECT_NE(entry.find(place), std::string::npos) << place << "\nin\n" << entry;
+    }
+}
+
 TEST_F(ShaderTest, UniformLocationsAreQueriedOncePerName)
 {
     Shader shader;
