@@ -1,6 +1,6 @@
 #include "assets/AssimpImport.h"
 
-#include "assets/MeshFileCheck.h"
+#include "assets/meshcheck/MeshFileCheck.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/scene.h>

@@ -2,7 +2,7 @@
 // untrusted bytes by hand; on any bytes it must never crash, loop or read out of bounds. The first
 // byte picks the file's name (FBX text is also known by its name; the digits 0 to 8 in the order
 // below), the rest is the file.
-#include "assets/MeshFileCheck.h"
+#include "assets/meshcheck/MeshFileCheck.h"
 
 #include <QByteArray>
 #include <QDir>
