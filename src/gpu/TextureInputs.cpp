@@ -5,6 +5,12 @@
 
 #include <glad/gl.h>
 
+TextureInput::TextureInput(const char *uniform, const Texture *texture)
+    : uniform(uniform), target(texture ? texcontainer::translateTarget(texture->target) : 0),
+      name(texture ? std::uint32_t(texture->id) : 0)
+{
+}
+
 void assignTextureUnits(Shader &shader, const TextureInput *inputs, std::size_t count)
 {
     for (std::size_t unit = 0; unit < count; ++unit)
@@ -14,8 +20,8 @@ void assignTextureUnits(Shader &shader, const TextureInput *inputs, std::size_t 
 void bindTextureInputs(const TextureInput *inputs, std::size_t count)
 {
     for (std::size_t unit = 0; unit < count; ++unit) {
-        const Texture &texture = *inputs[unit].texture;
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(texcontainer::translateTarget(texture.target), texture.id);
+        if (inputs[unit].target != 0)
+            glBindTexture(inputs[unit].target, inputs[unit].name);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 class Shader;
 class Texture;
@@ -10,8 +11,17 @@ class Texture;
 // The same table sets the units once after the program is built and binds the textures per draw,
 // so a uniform and its texture cannot drift to different units.
 struct TextureInput {
+    // A Texture on its own target; a null one only names the uniform (for assignTextureUnits).
+    TextureInput(const char *uniform, const Texture *texture);
+    // A texture by its OpenGL target and name (0 leaves the unit's target empty).
+    TextureInput(const char *uniform, std::uint32_t target, std::uint32_t name)
+        : uniform(uniform), target(target), name(name)
+    {
+    }
+
     const char *uniform;
-    const Texture *texture;
+    std::uint32_t target; // 0 for a null Texture: nothing to bind
+    std::uint32_t name;
 };
 
 // Points every sampler uniform at its unit (its index); the shader's program must be current.

@@ -4,6 +4,10 @@
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureInputs.h"
+#include "renderer/ibl/BrdfTable.h"
+#include "renderer/ibl/Capture.h"
+#include "renderer/ibl/LightLists.h"
+#include "renderer/ibl/PrefilteredLevels.h"
 
 // The numbers the precompute's shaders share with this class, as #define lines.
 #include "shaders/include/skylight_layout.glsl"
@@ -11,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 struct GBuffer;
 
@@ -20,7 +23,9 @@ struct GBuffer;
 // full-screen pass that adds their light to the light buffer.
 //
 // Each precompute pass is its own call so tools can time them; they expect the state that
-// beginCapture() leaves and must run between it and endCapture(), in precompute()'s order.
+// beginCapture() leaves and must run between it and endCapture(), in precompute()'s order. The
+// passes' work is in src/renderer/ibl: one run's state and shared draws (ibl::Capture), the light
+// lists, the prefiltered levels and the BRDF table; the programs are this class's.
 class SkyLight {
 public:
     // Face sizes and levels of the maps (docs/image-based-lighting.md).
@@ -84,23 +89,8 @@ public:
     // sets it (glFinish there), the application leaves it empty.
     std::function<void(const char *step)> stepDone;
 
-    // What a prefilter step draws; the values are prefilter.frag's "method".
-    enum class PrefilterMethod {
-        Lobe = PREFILTER_LOBE,
-        Gather = PREFILTER_GATHER,
-        Wide = PREFILTER_WIDE,
-    };
-
-    // Column-major 4x4 matrices of the cube-face captures.
-    using Matrix = std::array<float, 16>;
-    static Matrix captureProjection();
-    static std::array<Matrix, 6> captureViews();
     // Trilinear, clamped, without anisotropy: how every capture reads the environment.
     static SamplerName createCaptureSampler();
-    // Draws the cube once per face of level `level` of cube map `target`, each into colour
-    // attachment 0 of the bound framebuffer with the face's view set on `shader` (current).
-    static void drawCaptureFaces(Shader &shader, const std::array<Matrix, 6> &views, std::uint32_t target,
-                                 std::int32_t level);
 
     Texture brdfLut;
     Texture prefilterMap;
@@ -114,73 +104,12 @@ public:
     std::uint32_t fullscreenVao = 0; // the renderer's; not owned
 
 private:
-    // The state a precompute changes, saved when it starts and put back when it ends.
-    class SavedState {
-    public:
-        SavedState();
-        ~SavedState();
-        SavedState(const SavedState &) = delete;
-        SavedState &operator=(const SavedState &) = delete;
-
-    private:
-        std::array<std::int32_t, 4> viewport{};
-        std::int32_t drawFramebuffer = 0, readFramebuffer = 0, program = 0, vertexArray = 0, cullFace = 0,
-                     depthFunc = 0;
-    };
-
     // The sky-light pass's textures by unit: the G-buffer's planes (none when null), then the maps.
     std::array<TextureInput, 7> passInputs(const GBuffer *gBuffer) const;
 
-    struct PrefilterStep {
-        PrefilterMethod method;
-        int lobeLevel;         // the level whose lobe it is
-        int atlasFaceSize = 0; // of the atlas it reads or draws
-        int atlasCopies = 1;   // partial atlases summed by a magnification
-        int atlasSlices = 1; // bands each face block of the atlas is cut into
-    };
-    // Target size (depth renderbuffer and viewport) and the prefilter program's uniforms of a step.
-    void setPrefilterStep(const PrefilterStep &step, int width, int height);
-    // A level of a cube map.
-    struct CubeLevel {
-        std::uint32_t texture;
-        int level;
-    };
-    // All six faces of `target` (`size`^2) with `shader` (current, cubelayers.vert), without
-    // depth, and of `paired` (the same size) from output 1 where it has a texture: one layered
-    // draw, or one draw a face without layeredDraws.
-    void drawLayers(Shader &shader, CubeLevel target, int size, CubeLevel paired = {0, 0});
-    // The same with cubeCopyShader (current).
-    void copyLayers(std::uint32_t target, int level, int size);
-    // The same with magnifyShader (current) from the atlas on unit 1 that `atlas` drew (its face
-    // size, copies and slices), Catmull-Rom where `cubic`, else bilinear; `paired` from the atlas
-    // of the same layout on unit 2, bilinear.
-    void magnifyLayers(const PrefilterStep &atlas, bool cubic, CubeLevel target, int size, CubeLevel paired = {0, 0});
-    // One full-screen draw of a `width` x `height` target whose colour attachments are `outputs`.
-    void drawPrefilterTarget(const PrefilterStep &step, std::uint32_t source, std::array<std::uint32_t, 4> outputs,
-                             int width, int height);
-    // The brightest cells of the coarse light list, their light above the threshold in the fine
-    // list's excess outputs, and the smooth sky without it (include/brightcells.glsl).
-    void takeBrightLightApart(const Texture &environment, float sourceLevel);
-    void markStep(const char *step)
-    {
-        if (stepDone)
-            stepDone(step);
-    }
-
     // Valid between beginCapture() and endCapture().
-    std::optional<SavedState> savedState;
-    FramebufferName captureFbo;
-    RenderbufferName captureRbo;
-    SamplerName captureSampler;
-    // 2D, see prefilter.frag: the atlas of level 1, the light lists, the bright cells and their
-    // light, and the partial atlases of levels 2, 3 and the cosine lobe. The smooth sky is a cube
-    // map with mips.
-    TextureName captureAtlas;
-    TextureName lightEnergy, lightDirection;
-    TextureName nearEnergy, nearDirection;
-    TextureName lightCentre, nearCentre;
-    TextureName brightCells, excessEnergy, excessDirection;
-    TextureName smoothSky;
-    TextureName wideLevel2, wideLevel3, wideCosine;
-    Matrix projection{};
+    ibl::Capture capture;
+    ibl::LightLists lightLists{prefilterShader, brightCellsShader, cubeCopyShader};
+    ibl::PrefilteredLevels levels{prefilterShader, magnifyShader, cubeCopyShader};
+    ibl::BrdfTable brdfTable{brdfShader};
 };

@@ -5,12 +5,14 @@
 #include "gpu/GlReadback.h"
 #include "gpu/Shader.h"
 #include "gpu/TextureReadback.h"
-#include "renderer/SkyLight.h"
 #include "support/GlContextTest.h"
 
 #include <glad/gl.h>
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,12 +83,16 @@ TEST_F(UnitCubeTest, CoversEveryCaptureDirectionFromInside)
     glCullFace(GL_FRONT);
 
     glUseProgram(shader.program);
-    shader.setMat4("projection", SkyLight::captureProjection().data());
-    const auto views = SkyLight::captureViews();
+    const glm::mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f);
+    shader.setMat4("projection", glm::value_ptr(projection));
+    // Along each axis, both ways, with OpenGL's cube-map up vectors.
+    const glm::vec3 towards[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 up[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
     for (int face = 0; face < 6; ++face) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        shader.setMat4("view", views[std::size_t(face)].data());
+        const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), towards[face], up[face]);
+        shader.setMat4("view", glm::value_ptr(view));
         drawCube();
         const texcontainer::TextureData pixels =
             readTexture(target, texcontainer::TARGET_2D, texcontainer::FORMAT_R8_UNORM_PACK8, 0, 1);

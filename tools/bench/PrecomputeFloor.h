@@ -7,9 +7,10 @@
 class SkyLight;
 class Texture;
 
-// The lighting precompute's floor: its 37 draws into the same targets at the same sizes, with the
-// same clears, cull faces and depth functions, where each fragment makes a single environment read
-// and writes it. What SkyLight::precompute costs beyond it is its filtering.
+// The lighting precompute's floor: the design's 37 draws (the cube once per face of the
+// irradiance map and of prefilter levels 0 to 4, through 90-degree capture views, then the BRDF
+// table's full-screen triangle) into the same maps, where each fragment makes a single
+// environment read and writes it. What SkyLight::precompute costs beyond it is its filtering.
 class PrecomputeFloor {
 public:
     PrecomputeFloor() = default;

@@ -2,6 +2,42 @@
 
 #include "gpu/GlName.h"
 #include "renderer/SkyLight.h"
+#include "renderer/UnitCube.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <array>
+
+namespace {
+
+// The six face views from the cube's centre, in the order of the face targets +X, -X, +Y, -Y,
+// +Z, -Z, with OpenGL's cube-map up vectors.
+std::array<glm::mat4, 6> captureViews()
+{
+    const glm::vec3 eye(0.0f);
+    return {glm::lookAt(eye, glm::vec3(1, 0, 0), glm::vec3(0, -1, 0)),
+            glm::lookAt(eye, glm::vec3(-1, 0, 0), glm::vec3(0, -1, 0)),
+            glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)),
+            glm::lookAt(eye, glm::vec3(0, -1, 0), glm::vec3(0, 0, -1)),
+            glm::lookAt(eye, glm::vec3(0, 0, 1), glm::vec3(0, -1, 0)),
+            glm::lookAt(eye, glm::vec3(0, 0, -1), glm::vec3(0, -1, 0))};
+}
+
+// The cube once per face of level `level` of cube map `target`, each into colour attachment 0 of
+// the bound framebuffer with the face's view set on `shader` (current).
+void drawCaptureFaces(Shader &shader, const std::array<glm::mat4, 6> &views, GLuint target, GLint level)
+{
+    for (int face = 0; face < 6; ++face) {
+        shader.setMat4("view", glm::value_ptr(views[std::size_t(face)]));
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                               target, level);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawCube();
+    }
+}
+
+} // namespace
 
 bool PrecomputeFloor::create()
 {
@@ -17,10 +53,11 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     glBindRenderbuffer(GL_RENDERBUFFER, rbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, SkyLight::kPrefilterSize, SkyLight::kPrefilterSize);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo);
-    const auto views = SkyLight::captureViews();
+    const auto views = captureViews();
     glUseProgram(cube.program);
     cube.setInt("environmentMap", 0);
-    cube.setMat4("projection", SkyLight::captureProjection().data());
+    const glm::mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f);
+    cube.setMat4("projection", glm::value_ptr(projection));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment.id);
     // The environment read exactly as the captures read it.
@@ -31,7 +68,7 @@ void PrecomputeFloor::run(const SkyLight &sky, const Texture &environment, GLuin
     const auto faces = [&](GLuint target, int level, int size) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
         glViewport(0, 0, size, size);
-        SkyLight::drawCaptureFaces(cube, views, target, level);
+        drawCaptureFaces(cube, views, target, level);
     };
     faces(sky.irradianceMap.id, 0, SkyLight::kIrradianceSize);
     for (int level = 0; level <= SkyLight::kRoughestLevel; ++level)
