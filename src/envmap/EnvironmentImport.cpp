@@ -5,6 +5,7 @@
 #include "texcontainer/Loader.h"
 #include "texcontainer/Target.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -19,13 +20,28 @@ namespace envmap {
 
 namespace {
 
-bool readBytes(const std::string &path, std::vector<char> &bytes, std::string &error)
+// The first bytes of a file, enough for any signature; "" when it cannot be read.
+std::string readHead(const std::string &path)
+{
+    char head[16] = {};
+    std::ifstream file(path, std::ios::binary);
+    file.read(head, sizeof head);
+    return std::string(head, std::size_t(std::max<std::streamsize>(file.gcount(), 0)));
+}
+
+// A panorama's bytes, judged by their signature before the rest is read: a file named .hdr that is
+// no panorama (2 GB of it) was read whole before it was refused.
+bool readPanoramaBytes(const std::string &path, std::vector<char> &bytes, std::string &error)
 {
     const std::optional<std::uintmax_t> size = inputFileSize(path, error);
     if (!size)
         return false;
     if (*size == 0) {
         error = "empty file";
+        return false;
+    }
+    if (const std::string head = readHead(path); !Panorama::isPanorama(head.data(), head.size())) {
+        error = Panorama::kNoSignature;
         return false;
     }
     std::ifstream file(path, std::ios::binary);
@@ -87,10 +103,8 @@ bool isPanoramaFile(const std::string &path)
     std::string error;
     if (!inputFileSize(path, error))
         return false;
-    char head[16] = {};
-    std::ifstream file(path, std::ios::binary);
-    file.read(head, sizeof head);
-    return Panorama::isPanorama(head, std::size_t(file.gcount()));
+    const std::string head = readHead(path);
+    return Panorama::isPanorama(head.data(), head.size());
 }
 
 TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error)
@@ -101,7 +115,7 @@ TextureData importEnvironment(const std::string &path, const ImportOptions &opti
     }
     if (isPanoramaFile(path)) {
         std::vector<char> bytes;
-        if (!readBytes(path, bytes, error))
+        if (!readPanoramaBytes(path, bytes, error))
             return {};
         const Panorama panorama = Panorama::decode(bytes.data(), bytes.size(), error);
         if (panorama.empty())
@@ -122,15 +136,20 @@ TextureData importEnvironment(const std::string &path, const ImportOptions &opti
         return {};
     }
     clearNonFiniteTexels(cube);
-    if (cube.levels() == TextureData::maxLevels(cube.extent(0)))
+    const bool complete = cube.levels() == TextureData::maxLevels(cube.extent(0));
+    if (complete && (!options.convertCubeMaps || cube.format() == options.format))
         return std::move(cube);
     std::optional<HdrCubeMap> map = HdrCubeMap::decode(cube);
     if (!map) {
-        error = std::string("holds ") + std::to_string(cube.levels()) + " of its mipmap levels, and levels of "
-            + formatName(cube.format()) + " are not rebuilt";
+        if (options.convertCubeMaps)
+            error = std::string("a cube map of ") + formatName(cube.format())
+                + " texels; only float ones (16- or 32-bit, 11-11-10, 9-9-9-5) are converted";
+        else
+            error = std::string("holds ") + std::to_string(cube.levels()) + " of its mipmap levels, and levels of "
+                + formatName(cube.format()) + " are not rebuilt";
         return {};
     }
-    map->buildMipChain();
+    map->buildMipChain(int(cube.levels()));
     return map->encode(options.format);
 }
 

@@ -14,6 +14,9 @@ namespace envmap {
 struct ImportOptions {
     int size = 512;                                                    // of a face, for panoramas
     texcontainer::Format format = texcontainer::FORMAT_RGBA16_SFLOAT_PACK16; // for panoramas and rebuilt chains
+    // Cube map files come back in `format` too, every level converted; one whose texels are in no
+    // float format (HdrCubeMap::decode) is refused instead of passed through.
+    bool convertCubeMaps = false;
 };
 
 // True for a name ending in .hdr or .exr or a file that starts with a panorama's signature.
@@ -21,7 +24,7 @@ bool isPanoramaFile(const std::string &path);
 
 // The cube map, every level down to 1 x 1; empty with the reason in `error` (without the path).
 // A cube map file whose chain is complete comes back as it is; one with missing levels is
-// rebuilt in options.format from its level 0 (which must be in a float format).
+// rebuilt in options.format from the levels it has (which must be in a float format).
 texcontainer::TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error);
 
 // Sets every NaN or infinite texel component of a texture in an uncompressed float format (16-

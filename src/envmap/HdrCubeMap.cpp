@@ -58,9 +58,9 @@ void HdrCubeMap::splat(glm::vec3 direction, glm::vec3 energy)
         }
 }
 
-void HdrCubeMap::buildMipChain()
+void HdrCubeMap::buildMipChain(int first)
 {
-    for (int level = 1; level < levelCount(); ++level) {
+    for (int level = std::max(first, 1); level < levelCount(); ++level) {
         const int n = sizes[level];
         for (int face = 0; face < kCubeFaces; ++face)
             for (int y = 0; y < n; ++y)
@@ -125,32 +125,34 @@ std::optional<HdrCubeMap> HdrCubeMap::decode(const texcontainer::TextureData &cu
     }
     const int n = int(cube.extent(0).x);
     HdrCubeMap map(n);
-    for (int face = 0; face < 6; ++face) {
-        const uint8_t *in = cube.data(0, uint32_t(face), 0);
-        for (glm::vec3 &texel : map.images[face][0]) {
-            float rgb[3];
-            if (channels == 1) {
-                uint32_t packed;
-                std::memcpy(&packed, in, 4);
-                if (format == FORMAT_RG11B10_UFLOAT_PACK32)
-                    unpackR11G11B10F(packed, rgb);
-                else
-                    unpackRgb9e5(packed, rgb);
-            } else {
-                for (int c = 0; c < 3; ++c) {
-                    if (bytesPerChannel == 2) {
-                        uint16_t h;
-                        std::memcpy(&h, in + 2 * c, 2);
-                        rgb[c] = halfToFloat(h);
-                    } else {
-                        std::memcpy(&rgb[c], in + 4 * c, 4);
+    const int levels = std::min(int(cube.levels()), map.levelCount());
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < levels; ++level) {
+            const uint8_t *in = cube.data(0, uint32_t(face), uint32_t(level));
+            for (glm::vec3 &texel : map.images[face][level]) {
+                float rgb[3];
+                if (channels == 1) {
+                    uint32_t packed;
+                    std::memcpy(&packed, in, 4);
+                    if (format == FORMAT_RG11B10_UFLOAT_PACK32)
+                        unpackR11G11B10F(packed, rgb);
+                    else
+                        unpackRgb9e5(packed, rgb);
+                } else {
+                    for (int c = 0; c < 3; ++c) {
+                        if (bytesPerChannel == 2) {
+                            uint16_t h;
+                            std::memcpy(&h, in + 2 * c, 2);
+                            rgb[c] = halfToFloat(h);
+                        } else {
+                            std::memcpy(&rgb[c], in + 4 * c, 4);
+                        }
                     }
                 }
+                texel = glm::vec3(rgb[0], rgb[1], rgb[2]);
+                in += channels * bytesPerChannel;
             }
-            texel = glm::vec3(rgb[0], rgb[1], rgb[2]);
-            in += channels * bytesPerChannel;
         }
-    }
     return map;
 }
 

@@ -39,16 +39,16 @@ public:
     // Adds energy (radiance times solid angle) arriving from one direction to level 0, spread
     // bilinearly over the nearest texels of its face.
     void splat(glm::vec3 direction, glm::vec3 energy);
-    // Levels 1.. as 2x2 box averages of the level above.
-    void buildMipChain();
+    // Levels from `first` on as 2x2 box averages of the level above.
+    void buildMipChain(int first = 1);
 
     // Every face and level in one of the formats below (alpha 1 where the format has one), rows
     // from t = 0; empty for any other format.
     texcontainer::TextureData encode(texcontainer::Format format) const;
     // FORMAT_RGBA16_SFLOAT_PACK16, FORMAT_RG11B10_UFLOAT_PACK32, FORMAT_RGB9E5_UFLOAT_PACK32.
     static bool canEncode(texcontainer::Format format);
-    // Level 0 of a cube map in an uncompressed float format (16- or 32-bit RGB/RGBA, the packed
-    // 11-11-10 and 9-9-9-5 ones), the smaller levels zero; nullopt for anything else.
+    // The levels a cube map in an uncompressed float format (16- or 32-bit RGB/RGBA, the packed
+    // 11-11-10 and 9-9-9-5 ones) holds, the levels it lacks zero; nullopt for anything else.
     static std::optional<HdrCubeMap> decode(const texcontainer::TextureData &cube);
 
 private:

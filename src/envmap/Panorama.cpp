@@ -12,6 +12,7 @@
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfVersion.h>
 #include <OpenEXR/Iex.h>
 
@@ -47,6 +48,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Widest OpenEXR panorama read: with the pixel limit it bounds a band of rows (below).
 constexpr std::int64_t kMaxExrWidth = 32768;
+// OpenEXR is read in bands of rows, the panorama growing only by what was decoded: a short file
+// that claims a large image fails at its first band, not after allocating all of it. 256 rows: the
+// largest chunk any compression uses, so no chunk is decoded twice.
+constexpr std::int64_t kExrBandRows = 256;
 
 bool startsWith(const void *data, std::size_t size, const char *prefix)
 {
@@ -141,6 +146,25 @@ std::uint64_t minimumHdrBytes(int width, int height)
     return h * (4 + 4 * 2 * ((w + 126) / 127));
 }
 
+} // namespace
+
+std::string Panorama::shapeProblem(std::int64_t width, std::int64_t height)
+{
+    const std::string shape = "panorama of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width < 0 || height < 0)
+        return shape + " has a negative " + (width < 0 ? "width" : "height");
+    if (width == 0 || height == 0)
+        return shape + " has no pixels";
+    if (std::uint64_t(width) * std::uint64_t(height) > kMaxPixels)
+        return shape + " is too large (at most " + std::to_string(kMaxPixels) + " pixels)";
+    if (width < kMinAspect * height || width > kMaxAspect * height)
+        return shape + " is not read: its width must be " + std::to_string(kMinAspect) + " to "
+            + std::to_string(kMaxAspect) + " times its height (an equirectangular panorama's is 2)";
+    return {};
+}
+
+namespace {
+
 Panorama decodeHdr(const void *data, std::size_t size, std::string &error)
 {
     const auto *bytes = static_cast<const stbi_uc *>(data);
@@ -150,8 +174,8 @@ Panorama decodeHdr(const void *data, std::size_t size, std::string &error)
         error = std::string("not a readable Radiance file: ") + stbi_failure_reason();
         return {};
     }
-    if (std::uint64_t(width) * std::uint64_t(height) > Panorama::kMaxPixels) {
-        error = "panorama of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large";
+    if (std::string problem = Panorama::shapeProblem(width, height); !problem.empty()) {
+        error = std::move(problem);
         return {};
     }
     if (size < minimumHdrBytes(width, height)) {
@@ -179,6 +203,33 @@ Panorama decodeHdr(const void *data, std::size_t size, std::string &error)
     return panorama;
 }
 
+// Luminance and subsampled chroma (Y, RY, BY), which the library's RGBA interface turns into RGB;
+// half floats, as the layout stores them. In the same bands as decodeExr.
+Panorama decodeExrLuminanceChroma(const void *data, std::size_t size, const Imath::Box2i &window)
+{
+    MemoryStream stream(static_cast<const char *>(data), size);
+    Imf::RgbaInputFile file(stream);
+    const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
+    const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
+    Panorama panorama;
+    std::vector<Imf::Rgba> band;
+    for (std::int64_t y0 = 0; y0 < height; y0 += kExrBandRows) {
+        const std::int64_t rows = std::min(kExrBandRows, height - y0);
+        band.resize(std::size_t(rows) * std::size_t(width));
+        const std::int64_t firstRow = window.min.y + y0;
+        const auto base = reinterpret_cast<std::intptr_t>(band.data())
+            - std::intptr_t(window.min.x) * std::intptr_t(sizeof(Imf::Rgba))
+            - std::intptr_t(firstRow) * std::intptr_t(width) * std::intptr_t(sizeof(Imf::Rgba));
+        file.setFrameBuffer(reinterpret_cast<Imf::Rgba *>(base), 1, std::size_t(width));
+        file.readPixels(int(firstRow), int(firstRow + rows - 1));
+        for (const Imf::Rgba &pixel : band)
+            panorama.rgb.insert(panorama.rgb.end(), {float(pixel.r), float(pixel.g), float(pixel.b)});
+    }
+    panorama.width = int(width);
+    panorama.height = int(height);
+    return panorama;
+}
+
 Panorama decodeExr(const void *data, std::size_t size, std::string &error)
 {
     try {
@@ -187,26 +238,39 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
         const Imath::Box2i window = file.header().dataWindow();
         const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
         const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
-        if (width < 1 || height < 1 || width > kMaxExrWidth
-            || std::uint64_t(width) * std::uint64_t(height) > Panorama::kMaxPixels) {
-            error = "panorama of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is not read";
+        if (std::string problem = Panorama::shapeProblem(width, height); !problem.empty()) {
+            error = std::move(problem);
+            return {};
+        }
+        if (width > kMaxExrWidth) {
+            error = "OpenEXR panorama " + std::to_string(width) + " pixels wide, wider than the "
+                + std::to_string(kMaxExrWidth) + " read";
             return {};
         }
         const Imf::ChannelList &channels = file.header().channels();
-        const bool rgb = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
-        if (!rgb && !channels.findChannel("Y")) {
-            error = "OpenEXR file without R, G and B (or Y) channels";
+        const auto has = [&](const char *name) { return channels.findChannel(name) != nullptr; };
+        const bool rgb = has("R") && has("G") && has("B");
+        if (!rgb && has("Y") && (has("RY") || has("BY"))) {
+            if (!has("RY") || !has("BY")) {
+                error = "OpenEXR luminance-chroma file without both RY and BY";
+                return {};
+            }
+            return decodeExrLuminanceChroma(data, size, window);
+        }
+        if (!rgb && !has("Y")) {
+            std::string names;
+            for (auto channel = channels.begin(); channel != channels.end(); ++channel)
+                names += std::string(names.empty() ? "" : ", ") + channel.name();
+            error = "OpenEXR channels " + (names.empty() ? std::string("(none)") : names)
+                + ": neither R, G and B, nor Y, nor Y, RY and BY";
             return {};
         }
-        // Read in bands of rows, the panorama growing only by what was decoded: a short file
-        // that claims a large image fails at its first band, not after allocating all of it.
-        // 256 rows: the largest chunk any compression uses, so no chunk is decoded twice.
-        constexpr std::int64_t kBandRows = 256;
+
         const std::size_t xStride = 3 * sizeof(float), yStride = xStride * std::size_t(width);
         Panorama panorama;
         const char *names[3] = {"R", "G", "B"};
-        for (std::int64_t y0 = 0; y0 < height; y0 += kBandRows) {
-            const std::int64_t rows = std::min(kBandRows, height - y0);
+        for (std::int64_t y0 = 0; y0 < height; y0 += kExrBandRows) {
+            const std::int64_t rows = std::min(kExrBandRows, height - y0);
             const std::size_t done = panorama.rgb.size();
             panorama.rgb.resize(done + std::size_t(rows) * std::size_t(width) * 3);
             // The slices address the data window's origin; the base pointer is offset back from
@@ -263,7 +327,7 @@ Panorama Panorama::decode(const void *data, std::size_t size, std::string &error
     else if (isPanorama(data, size))
         panorama = decodeHdr(data, size, error);
     else
-        error = "neither a Radiance nor an OpenEXR file";
+        error = kNoSignature;
     // Radiance is never negative; NaN and infinities carry no energy that could be filtered.
     for (float &v : panorama.rgb)
         if (!(v >= 0.0f) || std::isinf(v))

@@ -38,17 +38,28 @@ class Panorama {
 public:
     // Largest panorama read, in pixels (16384 x 8192 and its like).
     static constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 27;
+    // Widths read, in heights: an equirectangular panorama is 2:1. Far from it, the pixels are so
+    // unlike the cube's texels that the resampling costs many times more per texel (a 1 x 65536
+    // file took 108 s where the same pixels as 362 x 181 take 0.1 s).
+    static constexpr std::int64_t kMinAspect = 1;
+    static constexpr std::int64_t kMaxAspect = 4;
+    // Why a panorama of this many pixels is not read (a negative or zero side, too many pixels, a
+    // width outside kMinAspect to kMaxAspect heights); "" when it is.
+    static std::string shapeProblem(std::int64_t width, std::int64_t height);
 
     Panorama() = default;
     Panorama(int width, int height);
 
+    // Why bytes without either signature are not decoded.
+    static constexpr const char *kNoSignature = "neither a Radiance nor an OpenEXR file";
     // True when the bytes start with a Radiance ("#?RADIANCE", "#?RGBE") or OpenEXR signature.
     static bool isPanorama(const void *data, std::size_t size);
     // True for a name ending in .hdr or .exr (any letter case): such a file is read as a panorama
     // whatever it holds, so a damaged one is reported as a damaged panorama.
     static bool isPanoramaName(const std::string &path);
     // Decodes untrusted bytes (flat or run-length RGBE; OpenEXR scan-line or tiled, half, float or
-    // uint channels R, G, B, or Y alone). Empty with the reason in `error` on any failure.
+    // uint channels R, G, B, or Y alone, or luminance-chroma Y, RY, BY). Empty with the reason in
+    // `error` on any failure.
     static Panorama decode(const void *data, std::size_t size, std::string &error);
 
     bool empty() const { return width == 0; }

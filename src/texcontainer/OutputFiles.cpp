@@ -225,6 +225,12 @@ std::string OutputFiles::targetProblem(const std::string& path)
     return {};
 }
 
+std::string OutputFiles::targetFile(const std::string& path)
+{
+    std::string file;
+    return followLinks(path, file) ? file : path;
+}
+
 bool OutputFiles::createFolder(const std::string& path, std::string& error)
 {
     std::vector<std::filesystem::path> missing;

@@ -38,6 +38,9 @@ public:
 
     // A target that add() would refuse before anything is written; "" when it may be written.
     static std::string targetProblem(const std::string& path);
+    // The file that writing `path` replaces: its symbolic links followed (a link to nothing names
+    // the file it would make); `path` itself when a link cannot be read.
+    static std::string targetFile(const std::string& path);
 
 private:
     struct Pending {

@@ -4,6 +4,7 @@
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfTiledOutputFile.h>
 #include <Imath/half.h>
 
@@ -63,6 +64,21 @@ bool writeExr(const envmap::Panorama &p, const std::string &path, bool half, boo
     }
 }
 
+bool writeLuminanceChroma(const envmap::Panorama &p, const std::string &path)
+{
+    try {
+        std::vector<Imf::Rgba> pixels(std::size_t(p.width) * std::size_t(p.height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = Imf::Rgba(p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2], 1.0f);
+        Imf::RgbaOutputFile file(path.c_str(), p.width, p.height, Imf::WRITE_YC);
+        file.setFrameBuffer(pixels.data(), 1, std::size_t(p.width));
+        file.writePixels(p.height);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 const char *panoramaFileName(PanoramaFile kind)
@@ -75,6 +91,7 @@ const char *panoramaFileName(PanoramaFile kind)
     case PanoramaFile::ExrTiledFloat: return "pano_tiled_float.exr";
     case PanoramaFile::ExrLuminance:
         return "pano_luminance.exr";
+    case PanoramaFile::ExrLuminanceChroma: return "pano_yc.exr";
     }
     return "pano";
 }
@@ -89,6 +106,7 @@ bool writePanorama(const envmap::Panorama &p, const std::string &path, PanoramaF
     case PanoramaFile::ExrTiledFloat: return writeExr(p, path, false, true);
     case PanoramaFile::ExrLuminance:
         return writeExr(p, path, true, false, true);
+    case PanoramaFile::ExrLuminanceChroma: return writeLuminanceChroma(p, path);
     }
     return false;
 }

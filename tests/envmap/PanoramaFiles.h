@@ -16,6 +16,7 @@ enum class PanoramaFile {
     ExrTiledHalf, // 16 x 16 tiles, half
     ExrTiledFloat, // 16 x 16 tiles, float
     ExrLuminance, // scan-line, one half-float channel Y holding the panorama's green
+    ExrLuminanceChroma, // Y, RY and BY (chroma subsampled 2 x 2), through the library's RGBA interface
 };
 
 const char *panoramaFileName(PanoramaFile kind); // e.g. "pano.hdr", "pano_tiled_float.exr"

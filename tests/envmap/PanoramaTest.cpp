@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <glm/geometric.hpp>
 
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -96,6 +100,7 @@ TEST_F(PanoramaConversion, ConstantPanoramaGivesConstantCubeAtEveryLevel)
         PanoramaFile kind;
         int width, height;
         glm::vec3 value; // what the cube holds
+        float tolerance = 1e-3f;
     } cases[] = {
         {PanoramaFile::Radiance, 64, 32, colour}, // run-length scan lines
         {PanoramaFile::Radiance, 6, 3, colour}, // flat scan lines
@@ -104,6 +109,8 @@ TEST_F(PanoramaConversion, ConstantPanoramaGivesConstantCubeAtEveryLevel)
         {PanoramaFile::ExrTiledHalf, 48, 24, colour},
         {PanoramaFile::ExrTiledFloat, 100, 50, colour},
         {PanoramaFile::ExrLuminance, 64, 32, glm::vec3(colour.g)}, // grey: Y in every colour
+        // Luminance-chroma once came out grey, its chroma dropped.
+        {PanoramaFile::ExrLuminanceChroma, 64, 32, colour, 4e-3f}, // luminance and chroma in half floats
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(vantorel::test::panoramaFileName(c.kind)) + " " + std::to_string(c.width));
@@ -117,9 +124,9 @@ TEST_F(PanoramaConversion, ConstantPanoramaGivesConstantCubeAtEveryLevel)
                 for (int y = 0; y < (16 >> level); ++y)
                     for (int x = 0; x < (16 >> level); ++x) {
                         const glm::vec3 t = halfTexel(cube, face, level, x, y);
-                        ASSERT_NEAR(t.r, value.r, 1e-3f) << face << " " << level << " " << x << " " << y;
-                        ASSERT_NEAR(t.g, value.g, 1e-3f);
-                        ASSERT_NEAR(t.b, value.b, 1e-3f);
+                        ASSERT_NEAR(t.r, value.r, c.tolerance) << face << " " << level << " " << x << " " << y;
+                        ASSERT_NEAR(t.g, value.g, c.tolerance);
+                        ASSERT_NEAR(t.b, value.b, c.tolerance);
                     }
     }
 }
@@ -243,13 +250,85 @@ TEST_F(PanoramaConversion, TruncatedOrCorruptFilesAreRefusedWithAReason)
     }
 }
 
+// A conversion costs what the cube it makes costs, whatever the panorama's shape: each shape holds
+// about the pixels of the 2:1 row, and either converts within a small multiple of its time or is
+// refused, naming the widths read (a 1 x 65536 file once took 108 s, the same pixels as 362 x 181
+// 0.1 s). Times are medians of runs alternated in this process, compared as ratios.
+TEST_F(PanoramaConversion, EveryShapeCostsAboutWhatA2To1PanoramaCosts)
+{
+    // 180 x 90 pixels are larger than the 256² cube's texels; the same pixels as 1 x 16200 are a
+    // hundred times finer across rows, and cost some 200 times as much to resample.
+    constexpr int kPixels = 180 * 90;
+    const struct {
+        int width, height;
+        bool read;
+    } shapes[] = {{180, 90, true}, {127, 127, true}, {254, 64, true}, {1018, 16, false}, {16, 1018, false},
+                  {1, kPixels, false}, {kPixels, 1, false}};
+    std::vector<std::string> paths;
+    for (const auto &shape : shapes) {
+        const std::string written = write(
+            makePanorama(shape.width, shape.height, [](glm::dvec3 d, int, int) { return glm::vec3(float(1.0 + d.y)); }),
+            PanoramaFile::Radiance);
+        paths.push_back(dir.filePath(QString("shape%1.hdr").arg(paths.size())).toStdString());
+        ASSERT_EQ(std::rename(written.c_str(), paths.back().c_str()), 0);
+    }
+    std::vector<std::vector<double>> times(std::size(shapes));
+    for (int round = 0; round < 5; ++round)
+        for (std::size_t i = 0; i < std::size(shapes); ++i) {
+            std::string error;
+            const auto start = std::chrono::steady_clock::now();
+            const TextureData cube = envmap::importEnvironment(paths[i], {256, FORMAT_RGBA16_SFLOAT_PACK16}, error);
+            times[i].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (round > 0)
+                continue;
+            SCOPED_TRACE(std::to_string(shapes[i].width) + " x " + std::to_string(shapes[i].height));
+            EXPECT_EQ(cube.empty(), !shapes[i].read) << error;
+            if (!shapes[i].read) {
+                EXPECT_EQ(error, "panorama of " + std::to_string(shapes[i].width) + " x " + std::to_string(shapes[i].height)
+                                     + " pixels is not read: its width must be 1 to 4 times its height (an "
+                                       "equirectangular panorama's is 2)");
+            }
+        }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const double ratio = median(times[i]) / median(times[0]);
+        std::printf("%d x %d: %.3f ms, %.2f of 2:1\n", shapes[i].width, shapes[i].height, 1e3 * median(times[i]), ratio);
+        EXPECT_LT(ratio, 4.0) << shapes[i].width << " x " << shapes[i].height;
+    }
+}
+
+// A file named as a panorama is judged by its first bytes before the rest is read: a sparse file
+// of nearly 2 GiB that is no panorama was read whole (2 GB resident, 8.6 s) before it was refused.
+TEST_F(PanoramaConversion, ASignatureIsJudgedBeforeTheFileIsRead)
+{
+    for (const char *name : {"large.hdr", "large.exr"}) {
+        const std::string path = dir.filePath(name).toStdString();
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << "not a panorama";
+        }
+        ASSERT_EQ(::truncate(path.c_str(), (off_t(1) << 31) - 1), 0);
+        rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        EXPECT_TRUE(envmap::importEnvironment(path, {}, error).empty());
+        EXPECT_EQ(error, "neither a Radiance nor an OpenEXR file");
+        rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+    }
+}
+
 // A Radiance header is judged against its file's size: the most compressed file there can be (every
 // scan line in runs of 127) is read, and a file shorter than its scan lines could ever be is refused
 // before its pixels are allocated. The header's own bytes are not counted against it.
 TEST(RadianceSize, TheMostCompressedFileIsReadAndAShorterOneRefused)
 {
-    const int width = 300, height = 64;
-    std::string file = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 64 +X 300\n";
+    const int width = 300, height = 128;
+    std::string file = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 128 +X 300\n";
     const std::size_t header = file.size();
     for (int y = 0; y < height; ++y) {
         file += {2, 2, char(width >> 8), char(width & 0xFF)};
@@ -268,7 +347,7 @@ TEST(RadianceSize, TheMostCompressedFileIsReadAndAShorterOneRefused)
     const std::string shorter = file.substr(0, scanLines - 1);
     EXPECT_TRUE(envmap::Panorama::decode(shorter.data(), shorter.size(), error).empty());
     EXPECT_EQ(error,
-              "the Radiance header declares 300 x 64 pixels, more than the file's " + std::to_string(shorter.size())
+              "the Radiance header declares 300 x 128 pixels, more than the file's " + std::to_string(shorter.size())
                   + " bytes can hold");
 }
 

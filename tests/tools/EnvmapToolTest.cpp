@@ -64,6 +64,44 @@ TEST_F(EnvmapTool, WritesTheCubeInTheContainerAndFormatAsked)
         EXPECT_EQ(cube.extent(0).x, 16u);
         EXPECT_EQ(cube.levels(), 5u);
     }
+    // A cube map in is stored in the format asked for too, every level converted (it came back in
+    // its own format, --format ignored); the same format given back is the same bytes.
+    const struct {
+        const char *in, *format, *out;
+        texcontainer::Format expected;
+    } cubes[] = {
+        {"sky.ktx", "rg11b10f", "cube11.ktx", texcontainer::FORMAT_RG11B10_UFLOAT_PACK32},
+        {"sky.dds", "rgba16f", "cube16.ktx", texcontainer::FORMAT_RGBA16_SFLOAT_PACK16},
+        {"sky.ktx", "rgba16f", "same.ktx", texcontainer::FORMAT_RGBA16_SFLOAT_PACK16},
+    };
+    for (const auto &c : cubes) {
+        SCOPED_TRACE(std::string(c.in) + " " + c.format);
+        const ToolRun run = runTool("vantorel-envmap", {dir.filePath(c.in), "--out", dir.filePath(c.out), "--format", c.format});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const texcontainer::TextureData in = texcontainer::loadFile(dir.filePath(c.in).toStdString());
+        const texcontainer::TextureData cube = texcontainer::loadFile(dir.filePath(c.out).toStdString());
+        ASSERT_FALSE(cube.empty());
+        EXPECT_EQ(cube.format(), c.expected);
+        EXPECT_EQ(cube.levels(), 5u);
+        if (in.format() == c.expected) {
+            EXPECT_TRUE(cube == in);
+        }
+        // The constant 0.5 of the panorama, in every level's last texel.
+        for (std::uint32_t level = 0; level < cube.levels(); ++level) {
+            const std::uint8_t *texel = cube.data(0, 5, level) + cube.imageSize(level) - texcontainer::blockSize(c.expected);
+            float rgb[3] = {};
+            if (c.expected == texcontainer::FORMAT_RGBA16_SFLOAT_PACK16) {
+                std::uint16_t h[4];
+                std::memcpy(h, texel, sizeof h);
+                rgb[0] = glm::unpackHalf1x16(h[0]);
+            } else {
+                std::uint32_t packed;
+                std::memcpy(&packed, texel, 4);
+                rgb[0] = glm::unpackF2x11_1x10(packed).x;
+            }
+            EXPECT_NEAR(rgb[0], 0.5f, 4e-3f) << level;
+        }
+    }
 }
 
 TEST_F(EnvmapTool, BadInputsAndOptionsGiveOneLine)

@@ -33,6 +33,15 @@ protected:
         QFile junk(path("junk.ktx"));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write("not a texture container at all");
+        // Panoramas whose headers claim a negative height and a shape far from 2:1.
+        QFile negative(path("negative.hdr"));
+        ASSERT_TRUE(negative.open(QIODevice::WriteOnly));
+        negative.write("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y -5 +X 64\n");
+        QFile thin(path("thin.hdr"));
+        ASSERT_TRUE(thin.open(QIODevice::WriteOnly));
+        thin.write(QByteArray("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 64 +X 1\n") + QByteArray(64 * 4, '\x80'));
+        ASSERT_TRUE(QDir().mkpath(path("folder.png")));
+        ASSERT_TRUE(QFile::link(path("a.png"), path("same.ktx")));
     }
     static void TearDownTestSuite() { dir.reset(); }
 
@@ -141,9 +150,36 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
          {"--out", "@a.png", "--hdr", "@missing/a.ktx"},
          1,
          "cannot write @missing/a.ktx: its folder does not exist"},
-        {"vantorel-render", {"--out", "@maps"}, 1, "cannot write @maps: it is a folder"},
+        {"vantorel-render", {"--out", "@folder.png"}, 1, "cannot write @folder.png: it is a folder"},
+        {"vantorel-render", {"--size", "640x0", "--out", "@a.png"}, 2,
+         "--size must be WxH with whole numbers of at least 1, not 640x0 (see --help)"},
+        {"vantorel-render", {"--size", "64x-5", "--out", "@a.png"}, 2,
+         "--size must be WxH with whole numbers of at least 1, not 64x-5 (see --help)"},
+        // A repeated option that takes one value: the second silently replaced the first.
+        {"vantorel-render", {"--environment", "@a.hdr", "--environment", "0", "--out", "@a.png"}, 2,
+         "--environment is given more than once (see --help)"},
+        {"vantorel-render", {"--size", "64x64", "--size", "32x32", "--out", "@a.png"}, 2,
+         "--size is given more than once (see --help)"},
+        {"vantorel-bake", {"@flat.ktx", "--out-dir", "@maps", "--out-dir", "@other"}, 2,
+         "--out-dir is given more than once (see --help)"},
+        {"vantorel-bench", {"--frames", "1", "--frames", "2"}, 2, "--frames is given more than once (see --help)"},
+        {"vantorel-envmap", {"@thin.hdr", "--out", "@a.ktx", "--format", "rgba16f", "--format", "rgb9e5"}, 2,
+         "--format is given more than once (see --help)"},
+        // The names say what is written: a.ktx held PNG bytes.
+        {"vantorel-render", {"--out", "@a.ktx"}, 2, "--out must name a .png file, not @a.ktx (see --help)"},
+        {"vantorel-render", {"--out", "@a.png", "--hdr", "@b.png"}, 2, "--hdr must name a .ktx file, not @b.png (see --help)"},
+        {"vantorel-render", {"--out", "@a.png", "--hdr", "@same.ktx"}, 2, "--out and --hdr name the same file @a.png"},
+        {"vantorel-envmap", {"@integer.ktx", "--out", "@a.ktx"}, 1,
+         "@integer.ktx: a cube map of FORMAT_RGBA8_UINT_PACK8 texels; only float ones (16- or 32-bit, 11-11-10, "
+         "9-9-9-5) are converted"},
+        {"vantorel-envmap", {"@scaled.ktx", "--out", "@a.ktx"}, 1,
+         "@scaled.ktx: a cube map of FORMAT_RGBA8_USCALED_PACK8 texels; only float ones"},
+        {"vantorel-envmap", {"@negative.hdr", "--out", "@a.ktx"}, 1,
+         "@negative.hdr: panorama of 64 x -5 pixels has a negative height"},
+        {"vantorel-envmap", {"@thin.hdr", "--out", "@a.ktx"}, 1,
+         "@thin.hdr: panorama of 1 x 64 pixels is not read: its width must be 1 to 4 times its height (an "
+         "equirectangular panorama's is 2)"},
         {"vantorel-render", {"--out", "@a.png", "--hdr", ""}, 2, "--hdr needs a file name (see --help)"},
-        {"vantorel-render", {"--out", "@a.png", "--hdr", "@a.png"}, 2, "--out and --hdr name the same file @a.png"},
         {"vantorel-render",
          {"--size", "100000x10", "--out", "@a.png"},
          1,

@@ -135,6 +135,7 @@ int main(int argc, char *argv[])
          "equirectangular .hdr or .exr panorama.",
          "FILE"},
     });
+    cli.allowRepeated("environment", 2);
     if (const auto code = cli.parse(argc, argv))
         return *code;
     const std::optional<int> frames = cli.intValue("frames", 1);
@@ -148,8 +149,6 @@ int main(int argc, char *argv[])
     if (!antiAliasing)
         return ToolCommandLine::kUsage;
     QStringList environmentFiles = cli.parser.values("environment");
-    if (environmentFiles.size() > 2)
-        return cli.usage("--environment is given at most twice");
     // Resolved here: the session below moves into the executable's folder.
     for (QString &file : environmentFiles) {
         file = ToolCommandLine::absolutePath(file);

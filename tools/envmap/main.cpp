@@ -39,7 +39,8 @@ int main(int argc, char *argv[])
                         "scan-line or tiled, half or float) into a cube map with a full mip chain, faces in "
                         "OpenGL order (+X, -X, +Y, -Y, +Z, -Z; orientation in docs/scene-data.md). Each cube "
                         "texel is the panorama's mean over its footprint; the total radiance is kept. A KTX, DDS "
-                        "or KMG cube map passes through, its mip chain rebuilt when levels are missing.");
+                        "or KMG cube map of float texels is stored in --format too (as it is when it is in that format and "
+                        "has every level), its mip chain rebuilt when levels are missing.");
     cli.parser.addPositionalArgument("IN", "Panorama (.hdr, .exr) or cube map (.ktx, .dds, .kmg).");
     cli.parser.addOptions({
         {"out", "Cube map to write, .ktx or .dds (required).", "OUT"},
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
         return cli.usage("--size must be at most 16384, not " + cli.parser.value("size"));
     envmap::ImportOptions options;
     options.size = *size;
+    options.convertCubeMaps = true;
     const QString formatText = cli.parser.value("format");
     bool known = false;
     for (const FormatOption &f : kFormats)

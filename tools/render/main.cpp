@@ -146,10 +146,18 @@ int main(int argc, char *argv[])
         return cli.usage("--out FILE.png is required");
     if (cli.parser.isSet("hdr") && cli.parser.value("hdr").isEmpty())
         return cli.usage("--hdr needs a file name");
+    // The names say the formats written: a picture.ktx holding PNG bytes is no KTX file.
+    if (!cli.parser.value("out").endsWith(".png", Qt::CaseInsensitive))
+        return cli.usage("--out must name a .png file, not " + cli.parser.value("out"));
+    if (cli.parser.isSet("hdr") && !cli.parser.value("hdr").endsWith(".ktx", Qt::CaseInsensitive))
+        return cli.usage("--hdr must name a .ktx file, not " + cli.parser.value("hdr"));
 
     const QString out = ToolCommandLine::absolutePath(cli.parser.value("out"));
     const QString hdr = cli.parser.isSet("hdr") ? ToolCommandLine::absolutePath(cli.parser.value("hdr")) : QString();
-    if (QDir::cleanPath(out) == QDir::cleanPath(hdr))
+    const auto fileWritten = [](const QString &path) {
+        return QDir::cleanPath(QString::fromStdString(texcontainer::OutputFiles::targetFile(path.toStdString())));
+    };
+    if (!hdr.isEmpty() && fileWritten(out) == fileWritten(hdr))
         return cli.usage("--out and --hdr name the same file " + out);
     for (const QString &file : {out, hdr})
         if (const QString problem = file.isEmpty() ? QString() : outputProblem(file); !problem.isEmpty())

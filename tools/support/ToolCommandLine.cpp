@@ -40,6 +40,14 @@ std::optional<int> ToolCommandLine::parse(int argc, char *argv[], const Position
         std::fputs(qPrintable(parser.helpText()), stdout);
         return kDone;
     }
+    QStringList seen = parser.optionNames();
+    seen.removeDuplicates();
+    for (const QString &option : seen) {
+        const int most = repeatable.value(option, 1);
+        if (parser.values(option).size() > most)
+            return usage(most == 1 ? QString("--%1 is given more than once").arg(option)
+                                   : QString("--%1 is given at most %2").arg(option, most == 2 ? "twice" : QString("%1 times").arg(most)));
+    }
     const QStringList positional = parser.positionalArguments();
     if (!positionals.orMore && positional.size() > positionals.count)
         return usage("unexpected argument " + positional[positionals.count]);
@@ -47,6 +55,8 @@ std::optional<int> ToolCommandLine::parse(int argc, char *argv[], const Position
         return usage(positionals.missing);
     return std::nullopt;
 }
+
+void ToolCommandLine::allowRepeated(const QString &option, int most) { repeatable[option] = most; }
 
 std::optional<int> ToolCommandLine::parse(int argc, char *argv[]) { return parse(argc, argv, Positionals{}); }
 

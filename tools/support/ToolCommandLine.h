@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCommandLineParser>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,10 @@ public:
         bool orMore = false;
         const char *missing = "";
     };
+
+    // An option that may be given up to `most` times; every other option that takes a value may be
+    // given once (a second --size would silently replace the first). Before parse().
+    void allowRepeated(const QString &option, int most);
 
     // Parses argv and checks the positional arguments. Returns an exit code when the tool should
     // stop now (help printed: 0, usage error: 2), nothing to go on. Works without a display: the
@@ -53,4 +58,5 @@ public:
 
 private:
     const char *toolName;
+    QMap<QString, int> repeatable;
 };
