@@ -3,26 +3,9 @@
 # a window manager, shows a maximised "Vantorel" window and exits with 0 through File, Exit.
 set -euo pipefail
 exe=$(realpath "$1")
-if [ -z "${VANTOREL_E2E_INNER:-}" ]; then
-    VANTOREL_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$exe"
-fi
-
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-sleep 1
-
-cd "$(mktemp -d)"
-"$exe" >log.txt 2>&1 &
-app=$!
-
-win=""
-for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-done
-[ -n "$win" ] || { echo "no window titled Vantorel"; cat log.txt; exit 1; }
+. "$(dirname "$0")/window_e2e.sh"
+on_own_display "$0" "$exe"
+start_window "$exe"
 
 state=""
 for _ in $(seq 1 50); do
@@ -40,16 +23,5 @@ xdotool mousemove --window "$win" 18 10 click 1
 sleep 0.5
 xdotool key Down Down Return
 
-for _ in $(seq 1 50); do
-    kill -0 $app 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 $app 2>/dev/null; then
-    echo "still running after File, Exit"
-    kill $app
-    exit 1
-fi
-wait $app
-code=$?
-echo "exit code $code"
+wait_for_end 10 "File, Exit"
 [ "$code" -eq 0 ]

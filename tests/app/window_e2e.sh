@@ -1,0 +1,47 @@
+# Sourced by the end-to-end scripts that drive the program's window: the script on its own X
+# server, a window manager, the program started from another working directory with its output in
+# log.txt, its window found, and its end awaited.
+
+on_own_display() { # SCRIPT ARGUMENTS...: runs the script again under xvfb-run, once
+    if [ -z "${VANTOREL_E2E_INNER:-}" ]; then
+        VANTOREL_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+    fi
+}
+
+# Sets $app (the process) and $win (the window).
+start_window() { # EXE
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    trap 'kill $wm 2>/dev/null || true' EXIT
+    sleep 1
+
+    cd "$(mktemp -d)"
+    "$1" >log.txt 2>&1 &
+    app=$!
+
+    win=""
+    for _ in $(seq 1 300); do
+        win=$(xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        sleep 0.2
+    done
+    [ -n "$win" ] || { echo "no window titled Vantorel"; cat log.txt; exit 1; }
+}
+
+# The program's exit code in $code once it has ended, at most SECONDS after the call; when it is
+# still running then, WHAT is said, the log shown, and the script fails.
+wait_for_end() { # SECONDS WHAT
+    for _ in $(seq 1 $(($1 * 5))); do
+        kill -0 $app 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 $app 2>/dev/null; then
+        echo "still running $1 s after $2"
+        kill $app
+        cat log.txt
+        exit 1
+    fi
+    code=0
+    wait $app || code=$?
+    echo "exit code $code"
+}
