@@ -2,14 +2,22 @@
 #include "CubeSampler.h"
 #include "SceneFixture.h"
 
+#include "GltfWriter.h"
+#include "ModelFiles.h"
 #include "assets/Material.h"
+#include "assets/Mesh.h"
+#include "assets/ModelImport.h"
+#include "assets/RenderObject.h"
 #include "gpu/GlName.h"
 #include "renderer/SceneLayout.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
@@ -110,6 +118,90 @@ TEST_F(GoldenImage, DefaultViewMatchesTheReference)
     ASSERT_FALSE(expected.isNull()) << "missing reference " << reference.toStdString();
     ASSERT_EQ(expected.size(), actual.size());
     EXPECT_GE(psnr(actual, expected), 40.0) << "actual image: " << QDir::current().absoluteFilePath("test-output/default_view.png").toStdString();
+}
+
+// The model path against the design's: the pistol's own mesh, written as a glTF whose two nodes
+// (a turned and moved parent, a scaled child) put back what its vertices were moved by, with a
+// constant material, drawn as --model; and the same mesh file as a render object with the same
+// values through a Deferred_Constant material, placed where the model stands. The same picture.
+class ModelLikeness : public vantorel::test::SceneFixture<480, 270> {};
+
+TEST_F(ModelLikeness, AGltfModelDrawsAsTheSameGeometryThroughTheDesignsPath)
+{
+    using namespace scenegen;
+    QTemporaryDir dir;
+    ModelImport pistol;
+    std::string error;
+    ASSERT_TRUE(pistol.read("data/meshes/raygun.glb", error)) << error;
+    ASSERT_EQ(pistol.primitives.size(), 1u);
+
+    const glm::mat4 turn = glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, -2.0f, 1.0f))
+        * glm::mat4_cast(glm::angleAxis(glm::radians(30.0f), glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f))));
+    const glm::mat4 grow = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+    const glm::mat4 undo = glm::inverse(turn * grow);
+    MeshData moved;
+    for (const ::MeshVertex &v : pistol.primitives[0].vertices)
+        moved.addVertex({glm::vec3(undo * glm::vec4(glm::make_vec3(v.position), 1.0f)),
+                         glm::normalize(glm::mat3(undo) * glm::make_vec3(v.normal)), glm::make_vec2(v.uv)});
+    const std::vector<std::uint32_t> &indices = pistol.primitives[0].indices;
+    for (std::size_t i = 0; i < indices.size(); i += 3)
+        moved.addTriangle(indices[i], indices[i + 1], indices[i + 2]);
+    GltfWriter writer;
+    GltfMaterial paint;
+    paint.baseColorFactor = glm::vec4(0.8f, 0.3f, 0.2f, 1.0f);
+    paint.metallicFactor = 0.4f;
+    paint.roughnessFactor = 0.35f;
+    GltfNode child;
+    child.name = "child";
+    child.mesh = writer.addMesh("pistol", {{moved, writer.addMaterial(paint), false}});
+    child.scale = glm::vec3(2.0f);
+    GltfNode parent;
+    parent.name = "parent";
+    parent.translation = glm::vec3(3.0f, -2.0f, 1.0f);
+    parent.rotation = glm::angleAxis(glm::radians(30.0f), glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f)));
+    parent.children = {writer.addNode(child)};
+    writer.roots = {writer.addNode(parent)};
+    const QString model = dir.filePath("pistol.glb");
+    vantorel::test::writeFile(model, writer.glb());
+
+    SceneCapture withModel;
+    std::string problem;
+    withModel.renderer.modelImport = ModelImport::fromFile(model.toStdString(), problem);
+    ASSERT_TRUE(withModel.renderer.modelImport) << problem;
+    ASSERT_TRUE(withModel.setup(480, 270));
+    ASSERT_TRUE(withModel.frameModel());
+    withModel.drawFrame();
+    const QImage fromModel = withModel.image();
+
+    const QString material = dir.filePath("paint.material");
+    vantorel::test::writeFile(material, "<Material><Type>Deferred_Constant</Type>"
+                                        "<Vert>data/shaders/geometry.vert</Vert><Frag>data/shaders/geometry_constant.frag</Frag>"
+                                        "<aldeboColor>0.8 0.3 0.2</aldeboColor><roughness>0.35</roughness>"
+                                        "<metallic>0.4</metallic></Material>");
+    const QString object = dir.filePath("pistol.renderObject");
+    vantorel::test::writeFile(object, "<RenderObject><Mesh>data/meshes/raygun.glb</Mesh><Material>"
+                                          + material.toStdString() + "</Material></RenderObject>");
+    RenderObject designs;
+    ASSERT_TRUE(designs.load(object.toLocal8Bit().constData(), false));
+    RenderObject &cerberus = scene->renderer.cerberus;
+    Mesh *const mesh = cerberus.mesh;
+    Material *const shared = cerberus.material;
+    const std::array<float, 16> place = cerberus.model;
+    cerberus.mesh = designs.mesh;
+    cerberus.material = designs.material;
+    cerberus.model = withModel.renderer.userModel->model;
+    scene->camera.position = withModel.camera.position;
+    scene->camera.orientation = withModel.camera.orientation;
+    scene->drawFrame();
+    const QImage fromDesign = scene->image();
+    cerberus.mesh = mesh;
+    cerberus.material = shared;
+    cerberus.model = place;
+    scene->setPose(SceneLayout::kStartPosition, 0.0f, 0.0f);
+
+    const double likeness = psnr(fromModel, fromDesign);
+    std::printf("model against the design's path: %.1f dB\n", likeness);
+    EXPECT_GE(likeness, 45.0);
 }
 
 } // namespace
