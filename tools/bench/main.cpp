@@ -54,11 +54,12 @@ double residentMegabytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Heap bytes in use: llvmpipe keeps buffers and textures there, so the difference around an upload
-// is what it holds, without the pages malloc keeps for later.
+// Heap bytes in use, mapped blocks included: llvmpipe keeps buffers and textures there, so the
+// difference around an upload is what it holds, without the pages malloc keeps for later.
 double heapMegabytes()
 {
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double peakResidentMegabytes()
@@ -69,6 +70,21 @@ double peakResidentMegabytes()
 }
 
 constexpr int kFramesBeforeResidentMemory = 100;
+
+// Uploads `import` into `model` and returns the heap it holds afterwards in megabytes (the
+// import's arrays, which the upload releases, not counted); -1 when the upload failed.
+double upload(Model &model, ModelImport &import)
+{
+    double released = 0.0;
+    for (const ModelPrimitive &p : import.primitives)
+        released += double(p.vertices.capacity() * sizeof(MeshVertex) + p.indices.capacity() * sizeof(std::uint32_t));
+    for (const QImage &image : import.images)
+        released += double(image.sizeInBytes());
+    const double before = heapMegabytes();
+    if (!model.create(import, Material::kMapAnisotropy))
+        return -1.0;
+    return heapMegabytes() - before + released / (1024.0 * 1024.0);
+}
 
 struct Figure {
     std::string name;
@@ -194,26 +210,24 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<Model> oneMesh;
     if (oneMeshImport) {
-        // The load from the file to the GPU once more, timed, and the heap it holds against the
-        // same triangles as one mesh.
+        // The load from the file to the GPU once more, timed; and what each upload holds on the heap
+        // (the upload releases the import's arrays, whose bytes are added back), the model's against
+        // the same triangles as one mesh.
         Model again;
         std::unique_ptr<ModelImport> reread;
-        const double heapBefore = heapMegabytes();
+        double heapModel = 0.0;
         const double loadMs = finishedMilliseconds([&] {
             std::string problem;
             reread = ModelImport::fromFile(capture.renderer.userModel->path, problem);
             if (reread)
-                again.create(*reread, Material::kMapAnisotropy);
+                heapModel = upload(again, *reread);
         });
-        reread.reset();
-        const double heapModel = heapMegabytes() - heapBefore;
-        const double heapOneBefore = heapMegabytes();
         oneMesh = std::make_unique<Model>();
-        if (!oneMesh->create(*oneMeshImport, Material::kMapAnisotropy))
+        const double heapOne = upload(*oneMesh, *oneMeshImport);
+        if (heapOne < 0.0)
             return cli.fail("the model as one mesh failed to upload (the log above says why)");
         oneMeshImport.reset();
         oneMesh->model = capture.renderer.userModel->model;
-        const double heapOne = heapMegabytes() - heapOneBefore;
         ToolCommandLine::progress(QString("model: %1 primitives, %2 draws, %3 triangles, loaded in %4 ms")
                                       .arg(modelPrimitives).arg(capture.renderer.userModel->drawCount())
                                       .arg(modelTriangles).arg(loadMs, 0, 'f', 0));
