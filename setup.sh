@@ -13,7 +13,7 @@ esac
 packages=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev
-    libassimp-dev libglm-dev python3-glad libsquish-dev libstb-dev libopenexr-dev
+    libassimp-dev libmeshoptimizer-dev libglm-dev python3-glad libsquish-dev libstb-dev libopenexr-dev
     libgl1-mesa-dri libgl1-mesa-dev mesa-utils xvfb xauth x11-utils
 )
 if [ "$mode" = test ]; then

@@ -65,6 +65,9 @@ void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std
             boundsMin[a] = i == 0 ? p : std::min(boundsMin[a], p);
             boundsMax[a] = i == 0 ? p : std::max(boundsMax[a], p);
         }
+    std::vector<std::uint32_t> allLevels(indices);
+    levels = buildLevels(vertices, allLevels);
+    bounds = boundingSphere(vertices);
 
     vao = VertexArrayName::generate();
     glBindVertexArray(vao);
@@ -78,12 +81,15 @@ void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std
     describeAttribute(3, 3, offsetof(MeshVertex, tangent));
     describeAttribute(4, 3, offsetof(MeshVertex, bitangent));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(allLevels.size() * sizeof(std::uint32_t)), allLevels.data(),
                  GL_STATIC_DRAW);
 }
 
-void Mesh::draw() const
+std::int32_t Mesh::draw(std::size_t level) const
 {
     glBindVertexArray(vao);
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    const MeshLevel &drawn = levels[level];
+    glDrawElements(GL_TRIANGLES, drawn.indexCount, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void *>(std::size_t(drawn.firstIndex) * sizeof(std::uint32_t)));
+    return drawn.indexCount / 3;
 }

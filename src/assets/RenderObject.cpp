@@ -1,5 +1,6 @@
 #include "assets/RenderObject.h"
 
+#include "assets/LevelOfDetail.h"
 #include "assets/Material.h"
 #include "assets/MaterialCache.h"
 #include "assets/Mesh.h"
@@ -53,15 +54,15 @@ QByteArray RenderObject::meshFile(const char *path)
     return QFile::encodeName(childText(document, "Mesh"));
 }
 
-void RenderObject::draw(const float *proj, const float *view)
+std::int32_t RenderObject::draw(const float *proj, const float *view, const DetailView *detail)
 {
     if (!loaded)
-        return;
+        return 0;
     material->bind();
     material->shader->setMat4("proj", proj);
     material->shader->setMat4("view", view);
     material->shader->setMat4("model", model.data());
-    mesh->draw();
+    return mesh->draw(detail ? selectLevel(*mesh, model.data(), *detail) : 0);
 }
 
 void RenderObject::setMaterialParams(float roughness, float metallic, const std::array<float, 3> &albedoColor)

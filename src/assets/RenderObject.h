@@ -3,10 +3,12 @@
 #include <QByteArray>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class Material;
 class Mesh;
+struct DetailView;
 
 // One drawable of the scene: a cached mesh, a material (shared through the material cache or
 // private to this object, so its constants can be set per object) and a model matrix. Read from
@@ -23,9 +25,10 @@ public:
     bool load(const char *path, bool sharedMaterial);
     // The model file named by the render object file `path`; empty (logged) when it cannot be read.
     static QByteArray meshFile(const char *path);
-    // Binds the material, uploads proj, view and model (column-major) and draws the mesh.
-    // Does nothing for an object whose load failed.
-    void draw(const float *proj, const float *view);
+    // Binds the material, uploads proj, view and model (column-major) and draws the mesh: whole
+    // without `detail`, else at the level selectLevel chooses for this frame's view. Does nothing
+    // for an object whose load failed. Returns the number of triangles drawn.
+    std::int32_t draw(const float *proj, const float *view, const DetailView *detail = nullptr);
     // Writes the material's constants; on a shared material every object sharing it changes.
     void setMaterialParams(float roughness, float metallic, const std::array<float, 3> &albedoColor);
 
