@@ -2,6 +2,7 @@
 # Sets up a Debian 12 machine for Vantorel and then runs the program or the whole test suite.
 #   ./setup.sh run    install what is missing, build, start vantorel
 #   ./setup.sh test   install what is missing, build (plain, ASan+UBSan, fuzz), run every test
+# JOBS=N sets how many compilers and tests run at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-}
@@ -32,12 +33,22 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+case "$jobs" in
+    ''|*[!0-9]*|0) echo "JOBS must be a whole number of at least 1, not '$jobs'" >&2; exit 2 ;;
+esac
 configure_and_build() { # DIR [cmake args...]
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$dir" -j "$jobs"
 }
+
+# Qt wants a private runtime folder and warns on every start without one (containers, ssh).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d) # mode 0700
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 
 # Tests and the program need a display; without one they get a virtual X server.
 with_display() {
@@ -50,6 +61,9 @@ build)
     ;;
 run)
     configure_and_build build -DVANTOREL_BUILD_TESTS=OFF
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "No DISPLAY: vantorel runs on a virtual X server, where nothing can be seen; Ctrl+C stops it."
+    fi
     with_display build/bin/vantorel
     ;;
 test)

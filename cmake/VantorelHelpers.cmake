@@ -38,3 +38,12 @@ function(vantorel_add_test)
             "ASAN_OPTIONS=fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_offscreen.supp")
     endif()
 endfunction()
+
+# find_package(OpenEXR REQUIRED) without Debian 12's nine-line status message: Imath's package
+# configuration lists its Python module, which is in python3-imath, not in libimath-dev, and says
+# so on every find. We use the C++ libraries alone. A failure to find them still stops the
+# configuration with its error.
+function(vantorel_find_openexr)
+    set(CMAKE_MESSAGE_LOG_LEVEL NOTICE)
+    find_package(OpenEXR REQUIRED)
+endfunction()

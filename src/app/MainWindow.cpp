@@ -1,16 +1,25 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QShortcut>
+
+#include <utility>
 
 #include <xcb/xcb.h>
 
-MainWindow::MainWindow(QWidget *parent, const std::vector<std::string> &environmentFiles,
-                       std::shared_ptr<ModelImport> model)
+MainWindow::MainWindow(QWidget *parent, ViewportOptions options)
     : QMainWindow(parent)
 {
     ui.setupUi(this);
-    ui.openGLWidget->setEnvironmentFiles(environmentFiles);
-    ui.openGLWidget->setModel(std::move(model));
+    if (options.stats)
+        connect(ui.openGLWidget, &GLWidget::statsChanged, ui.statusBar, [bar = ui.statusBar](const QString &text) {
+            bar->showMessage(text);
+        });
+    ui.openGLWidget->setOptions(std::move(options));
+    // The tab bar would take the keyboard first, and keys 1 and 2 would do nothing until a click.
+    ui.openGLWidget->setFocus(Qt::OtherFocusReason);
+    // Owned by the window; the menu keeps its two items as they are.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
     qApp->installNativeEventFilter(this);
     showMaximized();
 }

@@ -2,24 +2,19 @@
 
 #include "ui_mainwindow.h"
 
+#include "viewport/ViewportOptions.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QMainWindow>
 
-class ModelImport;
-
-#include <memory>
-#include <string>
-#include <vector>
-
 // The one main window: menu, empty tool bar and status bar, and the "3D View" tab holding the
-// viewport. All its parts come from the designer form.
+// viewport. All its parts come from the designer form. The viewport has the keyboard from the
+// start; Ctrl+Q closes the window as File, Exit does.
 class MainWindow : public QMainWindow, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    // `environmentFiles` replace the viewport's environments 0 and 1, in that order; `model`, read
-    // already, stands in the ray pistol's place.
-    explicit MainWindow(QWidget *parent = nullptr, const std::vector<std::string> &environmentFiles = {},
-                        std::shared_ptr<ModelImport> model = nullptr);
+    // `options` go to the viewport; with their stats on, the status bar shows its times.
+    explicit MainWindow(QWidget *parent = nullptr, ViewportOptions options = {});
     ~MainWindow() override;
 
     const Ui::MainWindowClass &form() const { return ui; }

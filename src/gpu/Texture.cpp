@@ -146,12 +146,18 @@ bool Texture::loadFromFile(const char *path, bool srgb, std::uint32_t minFilter,
                         requiredTarget);
 }
 
+std::string Texture::targetProblem(const TextureData &texture, Target requiredTarget)
+{
+    if (texture.empty() || requiredTarget == TARGET_INVALID || texture.target() == requiredTarget)
+        return {};
+    return std::string("holds a ") + targetName(texture.target()) + " texture, not a " + targetName(requiredTarget);
+}
+
 bool Texture::loadFromData(LoadResult read, const char *path, bool srgb, std::uint32_t minFilter,
                            std::uint32_t magFilter, float maxAnisotropy, bool generateMipmaps, Target requiredTarget)
 {
-    if (!read.texture.empty() && requiredTarget != TARGET_INVALID && read.texture.target() != requiredTarget)
-        read.error = std::string("holds a ") + targetName(read.texture.target()) + " texture, not a "
-            + targetName(requiredTarget);
+    if (read.error.empty())
+        read.error = targetProblem(read.texture, requiredTarget);
     if (!read.error.empty()) {
         loadError = read.error;
         qDebug() << "Failed to load texture: " << path;

@@ -23,6 +23,9 @@ public:
     Texture() = default;
     Texture(const Texture &) = delete;
     Texture &operator=(const Texture &) = delete;
+    // The name goes with the object; one assigned to deletes its own first.
+    Texture(Texture &&) = default;
+    Texture &operator=(Texture &&) = default;
 
     // On success the texture stays bound to its target on the active unit. With `srgb` the 8-bit
     // and S3TC/ETC2 colour formats are stored as their sRGB variants. maxAnisotropy applies only
@@ -39,6 +42,10 @@ public:
     bool loadFromData(texcontainer::LoadResult read, const char *path, bool srgb, std::uint32_t minFilter,
                       std::uint32_t magFilter, float maxAnisotropy, bool generateMipmaps,
                       texcontainer::Target requiredTarget = texcontainer::TARGET_INVALID);
+
+    // Why `texture` cannot stand where `requiredTarget` is required ("holds a TARGET_2D texture, not
+    // a TARGET_CUBE"); empty when it can, or when any target will do (TARGET_INVALID).
+    static std::string targetProblem(const texcontainer::TextureData &texture, texcontainer::Target requiredTarget);
 
     // Storage for `levels` levels of width x height (six faces for TARGET_CUBE), contents
     // undefined; stays bound on success. Compressed formats are refused with a message, targets

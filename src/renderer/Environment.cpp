@@ -2,28 +2,37 @@
 
 #include "envmap/EnvironmentImport.h"
 #include "gpu/Texture.h"
-#include "texcontainer/Loader.h"
 
 #include <glad/gl.h>
 
-bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy)
+#include <utility>
+
+EnvironmentData readEnvironment(const std::string &path)
 {
-    bool loaded = false;
+    EnvironmentData read{path, {}};
     if (envmap::isPanoramaFile(path)) {
-        texcontainer::LoadResult converted;
-        converted.texture = envmap::importEnvironment(path, envmap::ImportOptions{}, converted.error);
-        loaded = environment.loadFromData(std::move(converted), path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-                                          maxAnisotropy, false, texcontainer::TARGET_CUBE);
+        read.data.texture = envmap::importEnvironment(path, envmap::ImportOptions{}, read.data.error);
     } else {
-        texcontainer::LoadResult read = texcontainer::tryLoadFile(path);
-        envmap::clearNonFiniteTexels(read.texture);
-        loaded = environment.loadFromData(std::move(read), path, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-                                          maxAnisotropy, false, texcontainer::TARGET_CUBE);
+        read.data = texcontainer::tryLoadFile(path);
+        envmap::clearNonFiniteTexels(read.data.texture);
     }
-    if (!loaded)
+    if (read.data.error.empty())
+        read.data.error = Texture::targetProblem(read.data.texture, texcontainer::TARGET_CUBE);
+    return read;
+}
+
+bool loadEnvironment(Texture &environment, EnvironmentData read, float maxAnisotropy)
+{
+    if (!environment.loadFromData(std::move(read.data), read.path.c_str(), false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+                                  maxAnisotropy, false, texcontainer::TARGET_CUBE))
         return false;
     clampEnvironmentEdges(); // still bound after the load
     return true;
+}
+
+bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy)
+{
+    return loadEnvironment(environment, readEnvironment(path), maxAnisotropy);
 }
 
 void clampEnvironmentEdges()

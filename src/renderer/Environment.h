@@ -1,6 +1,9 @@
 #pragma once
 
+#include "texcontainer/Loader.h"
+
 #include <cstdint>
+#include <string>
 
 class Texture;
 
@@ -16,6 +19,18 @@ class Texture;
 // load, which keeps the reason in the texture's loadError; a panorama that cannot be read is
 // logged as a file that cannot).
 bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy);
+
+// The half of that load that needs no OpenGL: the file read, a panorama converted, non-finite
+// texels cleared, anything but a cube map refused. `data.error` says why it cannot be used, in
+// words without the path. Whoever wants a file checked before any window or context exists reads
+// it so, and uploads what it read.
+struct EnvironmentData {
+    std::string path;
+    texcontainer::LoadResult data;
+};
+EnvironmentData readEnvironment(const std::string &path);
+// The other half; logs and fails as loadEnvironment does (a read that failed included).
+bool loadEnvironment(Texture &environment, EnvironmentData read, float maxAnisotropy);
 
 // Clamps the edges of the cube map bound on the active unit, for a map made in memory.
 void clampEnvironmentEdges();

@@ -95,7 +95,9 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
         return false;
 
     for (int i = 0; i < 2; ++i) {
-        if (!loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy))
+        std::optional<EnvironmentData> read = std::exchange(environmentReads[i], std::nullopt);
+        if (!(read ? loadEnvironment(environmentMaps[i], std::move(*read), maxAnisotropy)
+                   : loadEnvironment(environmentMaps[i], environmentFiles[i].c_str(), maxAnisotropy)))
             return false;
         glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &environmentFaceSizes[i]);
     }
@@ -276,6 +278,25 @@ bool Renderer::setEnvironment(std::uint8_t index)
     if (!ready)
         return false;
     return skyLight.precompute(environmentMaps[index != 0 ? 1 : 0]);
+}
+
+bool Renderer::replaceEnvironment(std::uint8_t index, EnvironmentData read, std::string &error)
+{
+    const std::size_t slot = index != 0 ? 1 : 0;
+    if (!ready) {
+        error = "the scene is not set up";
+        return false;
+    }
+    Texture candidate;
+    const std::string path = read.path;
+    if (!loadEnvironment(candidate, std::move(read), maxAnisotropy)) {
+        error = candidate.loadError;
+        return false;
+    }
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &environmentFaceSizes[slot]);
+    environmentMaps[slot] = std::move(candidate); // deletes the old map's name
+    environmentFiles[slot] = path;
+    return setEnvironment(std::uint8_t(slot));
 }
 
 void Renderer::viewport() const { glViewport(0, 0, size.width(), size.height()); }

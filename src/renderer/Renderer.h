@@ -14,6 +14,7 @@
 #include "renderer/CombinePass.h"
 #include "renderer/DirLightPass.h"
 #include "renderer/DirectionalLight.h"
+#include "renderer/Environment.h"
 #include "renderer/FrameTargets.h"
 #include "renderer/FxaaPass.h"
 #include "renderer/GBuffer.h"
@@ -31,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class Camera;
@@ -63,6 +65,10 @@ public:
     void resize(int width, int height, GLuint defaultFbo);
     // Selects environment 0 or 1 (any non-zero value) and re-runs the lighting precompute.
     bool setEnvironment(std::uint8_t index);
+    // Puts `read` in place of environment 0 or 1 and selects it (the precompute re-run). When it
+    // cannot be used (a failed read, a cube map OpenGL does not store) the renderer is unchanged
+    // and `error` says why; the texture load has logged it.
+    bool replaceEnvironment(std::uint8_t index, EnvironmentData read, std::string &error);
     void render(Camera &camera);
 
     // render is beginFrame (the output cleared, the camera's matrices taken), the rows of
@@ -115,7 +121,12 @@ public:
     Texture hdrDepth;
     Fbo hdrFbo;
     // Environments 0 and 1: cube-map files, or panoramas converted on load (Environment.h).
-    std::array<std::string, 2> environmentFiles{"data/textures/park_cubemap.ktx", "data/textures/sky_night_hdr.dds"};
+    static constexpr std::array<const char *, 2> kBuiltInEnvironments{"data/textures/park_cubemap.ktx",
+                                                                      "data/textures/sky_night_hdr.dds"};
+    std::array<std::string, 2> environmentFiles{kBuiltInEnvironments[0], kBuiltInEnvironments[1]};
+    // Read ahead of set-up by whoever checked the files first (the application, before its window
+    // opens): set-up uploads these in place of reading environmentFiles again, and frees them.
+    std::array<std::optional<EnvironmentData>, 2> environmentReads;
     std::array<Texture, 2> environmentMaps;
     // Their level 0's width, for the sky box's filter.
     std::array<GLint, 2> environmentFaceSizes{};

@@ -1,8 +1,8 @@
 #include "renderer/SceneCapture.h"
 
+#include "renderer/FrameImage.h"
 #include "renderer/SceneLayout.h"
-
-#include <QQuaternion>
+#include "viewport/CameraPose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +33,7 @@ bool SceneCapture::setup(int w, int h)
 
 void SceneCapture::setPose(const QVector3D &position, float yawDegrees, float pitchDegrees)
 {
-    camera.orientation = QQuaternion();
-    camera.setPosition(position);
-    // The same turns as right-dragging: yaw about world up, then pitch about the new right vector.
-    camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), -yawDegrees));
-    camera.rotate(QQuaternion::fromAxisAndAngle(camera.right(), pitchDegrees));
+    CameraPose{position, yawDegrees, pitchDegrees}.apply(camera);
 }
 
 bool SceneCapture::frameModel()
@@ -88,14 +84,7 @@ void SceneCapture::drawFrame()
 
 QImage SceneCapture::image() const
 {
-    QImage out(width, height, QImage::Format_RGBA8888);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    for (int y = 0; y < height; ++y) // OpenGL's row 0 is the bottom of the picture
-        glReadPixels(0, height - 1 - y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.scanLine(y));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return out.convertToFormat(QImage::Format_RGB888);
+    return FrameImage::read(target.id, width, height);
 }
 
 TextureData SceneCapture::hdrImage(std::size_t bandBytes) const

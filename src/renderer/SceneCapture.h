@@ -21,7 +21,7 @@ public:
     // Builds the target and sets the scene up; false when the renderer's set-up failed (logged).
     bool setup(int width, int height);
     // Camera at `position` looking along -Z, as the application starts, then turned by yaw
-    // (degrees about world up, positive to the right) and pitch (degrees, positive up).
+    // (degrees about world up, positive to the right) and pitch (degrees, positive up): CameraPose.
     void setPose(const QVector3D &position, float yawDegrees, float pitchDegrees);
     // The user's model alone in view, seen from the front-right and above: the camera looks at the
     // centre of its bounding sphere from the distance at which the sphere fits the narrower field of

@@ -4,6 +4,7 @@
 
 #include <glad/gl.h>
 
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 
@@ -70,11 +71,18 @@ bool SkyLight::create(const Texture &environment, std::uint32_t vao)
 
 bool SkyLight::precompute(const Texture &environment)
 {
+    if (timePrecompute)
+        glFinish(); // earlier frames are not counted
+    const auto start = std::chrono::steady_clock::now();
     beginCapture();
     renderIrradiance(environment);
     renderPrefilter(environment);
     renderBrdfTable();
     endCapture();
+    if (timePrecompute) {
+        glFinish();
+        precomputeMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     return true;
 }
 

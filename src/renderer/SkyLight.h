@@ -66,6 +66,10 @@ public:
     // units. Leaves viewport, framebuffer bindings, program, vertex array, cull face and depth
     // function as it found them. Always true.
     bool precompute(const Texture &environment);
+    // Set by a viewer that shows the precompute's time: each precompute then waits for its draws
+    // to complete (glFinish) and keeps its wall time here, in milliseconds; -1 before the first.
+    bool timePrecompute = false;
+    double precomputeMilliseconds = -1.0;
 
     // True where the context can choose a layer from the vertex stage
     // (GL_ARB_shader_viewport_layer_array): the steps that write whole cube levels then draw all

@@ -1,21 +1,39 @@
 #include "viewport/GLWidget.h"
 
+#include "viewport/CameraPose.h"
+#include "viewport/Controls.h"
 #include "viewport/Input.h"
 
+#include "renderer/FrameImage.h"
 #include "renderer/Renderer.h"
 #include "renderer/SceneLayout.h"
+#include "texcontainer/OutputFiles.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+const std::array<const char *, 5> GLWidget::kEnvironmentSuffixes{"ktx", "dds", "kmg", "hdr", "exr"};
 
 GLWidget::GLWidget(QWidget *parent)
     : QOpenGLWidget(parent, Qt::WindowFlags())
 {
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_MouseTracking);
+    setAcceptDrops(true);
 }
 
 GLWidget::~GLWidget()
@@ -44,14 +62,16 @@ void GLWidget::initializeGL()
     camera.rotate(QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), 0.0f));
 
     renderer = std::make_unique<Renderer>();
-    for (std::size_t i = 0; i < environmentFiles.size() && i < renderer->environmentFiles.size(); ++i)
-        renderer->environmentFiles[i] = environmentFiles[i];
-    if (model) // the renderer releases its arrays once they are on the GPU
-        renderer->modelImport = std::make_unique<ModelImport>(std::move(*model));
-    model.reset();
+    for (std::size_t i = 0; i < options.environments.size() && i < renderer->environmentFiles.size(); ++i) {
+        renderer->environmentFiles[i] = options.environments[i].path;
+        renderer->environmentReads[i] = std::move(options.environments[i]);
+    }
+    options.environments.clear();
+    renderer->modelImport = std::move(options.model); // released once it is on the GPU
+    renderer->antiAliasing = options.antiAliasing;
+    renderer->skyLight.timePrecompute = options.stats;
     if (!renderer->setup(size(), defaultFramebufferObject()))
         reportAndClose("Scene setup", "Scene setup failed"); // the renderer keeps what it made and draws nothing
-
 
     auto *timer = new QTimer(this); // owned by this widget through the parent tree
     connect(timer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
@@ -80,13 +100,103 @@ void GLWidget::paintGL()
 {
     if (!glReady)
         return;
+    if (options.stats)
+        measureFrame();
     camera.frameStep();
     // Held keys re-run the precompute every frame; key 1 wins when both are held.
     if (Input::keyState(Qt::Key_1) == InputPressed)
         renderer->setEnvironment(0);
     else if (Input::keyState(Qt::Key_2) == InputPressed)
         renderer->setEnvironment(1);
+    if (!droppedFile.isEmpty())
+        useDroppedFile(std::exchange(droppedFile, QString()));
+    if (std::exchange(viewRequested, false))
+        printView();
     renderer->render(camera);
+    if (std::exchange(saveRequested, false))
+        saveFrame();
+}
+
+void GLWidget::measureFrame()
+{
+    // From one frame's start to the next: the time a frame stays on screen.
+    if (!clock.isValid())
+        clock.start();
+    const double now = double(clock.nsecsElapsed()) * 1.0e-6;
+    if (lastFrameStart >= 0.0)
+        stats.addFrame(now, now - lastFrameStart);
+    lastFrameStart = now;
+    if (stats.frames() > 0 && now - lastStatsShown >= 250.0) {
+        lastStatsShown = now;
+        emit statsChanged(stats.text(renderer->skyLight.precomputeMilliseconds));
+    }
+}
+
+namespace {
+
+// A file name as one shell word.
+QString shellWord(const QString &text)
+{
+    static const QRegularExpression plain("^[A-Za-z0-9_./+:=@%-]+$");
+    if (plain.match(text).hasMatch())
+        return text;
+    return "'" + QString(text).replace("'", "'\\''") + "'";
+}
+
+} // namespace
+
+void GLWidget::useDroppedFile(const QString &path)
+{
+    const std::string file = path.toStdString();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (std::find(kEnvironmentSuffixes.begin(), kEnvironmentSuffixes.end(), suffix) == kEnvironmentSuffixes.end()) {
+        qDebug() << "Dropped file not used: " << file.c_str() << "it is not an environment (.ktx, .dds, .kmg, .hdr, .exr)";
+        return;
+    }
+    const std::uint8_t index = renderer->environmentIndex != 0 ? 1 : 0;
+    std::string error;
+    if (!renderer->replaceEnvironment(index, readEnvironment(file), error)) {
+        qDebug() << "Dropped file not used: " << file.c_str() << error.c_str();
+        return;
+    }
+    std::printf("environment %d (%s): %s\n", index, index == 0 ? "day" : "night", file.c_str());
+    std::fflush(stdout);
+}
+
+void GLWidget::saveFrame()
+{
+    const QDir folder(options.saveFolder.isEmpty() ? QDir::currentPath() : options.saveFolder);
+    const QString stem = "vantorel-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    QString path = folder.absoluteFilePath(stem + ".png");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.absoluteFilePath(QString("%1-%2.png").arg(stem).arg(n));
+    const QByteArray png = FrameImage::png(FrameImage::read(defaultFramebufferObject(), renderer->size.width(),
+                                                            renderer->size.height()));
+    std::string error = png.isEmpty() ? path.toStdString() + ": cannot encode the picture as PNG" : std::string();
+    if (error.empty() && texcontainer::writeFileAtomically(path.toStdString(), png.constData(), std::size_t(png.size()), error)) {
+        std::printf("wrote %s\n", qPrintable(path));
+        std::fflush(stdout);
+        return;
+    }
+    qDebug() << "Failed to save frame: " << error.c_str();
+}
+
+void GLWidget::printView()
+{
+    // The numbers as the tools will read them back, and the camera put on exactly those: its
+    // turns summed over many frames hold the same view to within rounding, but not the same bits.
+    const CameraPose pose = CameraPose::parse(CameraPose::of(camera).text()).value_or(CameraPose::of(camera));
+    pose.apply(camera);
+    QString line = QString("--camera %1 --size %2x%3").arg(pose.text()).arg(renderer->size.width()).arg(renderer->size.height());
+    const std::size_t index = renderer->environmentIndex != 0 ? 1 : 0;
+    if (renderer->environmentFiles[index] != Renderer::kBuiltInEnvironments[index])
+        line += " --environment " + shellWord(QString::fromStdString(renderer->environmentFiles[index]));
+    else if (index == 1)
+        line += " --environment 1";
+    if (renderer->antiAliasing == Renderer::AntiAliasing::None)
+        line += " --aa none";
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
 }
 
 void GLWidget::keyPressEvent(QKeyEvent *event)
@@ -96,6 +206,22 @@ void GLWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     Input::registerKeyPress(event->key());
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
+    switch (event->key()) {
+    case Qt::Key_F12:
+        saveRequested = true;
+        break;
+    case Qt::Key_C:
+        viewRequested = true;
+        break;
+    case Qt::Key_F1:
+        std::fputs(qPrintable(Controls::text()), stdout);
+        std::fflush(stdout);
+        break;
+    default:
+        break;
+    }
 }
 
 void GLWidget::keyReleaseEvent(QKeyEvent *event)
@@ -105,6 +231,22 @@ void GLWidget::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     Input::registerKeyRelease(event->key());
+}
+
+void GLWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void GLWidget::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    droppedFile = urls.first().toLocalFile(); // taken at the next frame, with the context current
+    event->acceptProposedAction();
 }
 
 void GLWidget::mousePressEvent(QMouseEvent *event) { Input::registerMousePress(event->button()); }

@@ -4,36 +4,46 @@
 #include <glad/gl.h>
 
 #include "viewport/Camera.h"
+#include "viewport/FrameStats.h"
+#include "viewport/ViewportOptions.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLDebugMessage>
 #include <QOpenGLWidget>
 
+#include <array>
 #include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
-class ModelImport;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
-class Renderer;
 class QMouseEvent;
 
 // The OpenGL viewport of the "3D View" tab: loads the entry points, repaints as fast as the event
-// loop allows, feeds input into Input and drives the camera and the renderer.
+// loop allows, feeds input into Input and drives the camera and the renderer. Keys of its own,
+// none of which the design uses, act after the next frame: F12 saves it, C prints the view as
+// vantorel-render's options, F1 prints the controls; a file dropped on it replaces the environment.
 class GLWidget : public QOpenGLWidget {
     Q_OBJECT
 public:
     explicit GLWidget(QWidget *parent = nullptr);
     ~GLWidget() override;
 
-    // Files that replace environments 0 and 1 (in that order) for this run; before the first show.
-    void setEnvironmentFiles(const std::vector<std::string> &files) { environmentFiles = files; }
-
-    // A model read already, drawn in the ray pistol's place; before the first show.
-    void setModel(std::shared_ptr<ModelImport> imported) { model = std::move(imported); }
+    // What the command line changed; before the first show.
+    void setOptions(ViewportOptions changed) { options = std::move(changed); }
 
     const Camera &viewCamera() const { return camera; }
     // Null before initializeGL, and after a failed entry-point load.
     Renderer *sceneRenderer() const { return renderer.get(); }
+
+    // The extensions a dropped file is taken as an environment by (lower case).
+    static const std::array<const char *, 5> kEnvironmentSuffixes;
+
+signals:
+    // With the stats option: FrameStats::text of the frames so far, at most four times a second.
+    void statsChanged(const QString &text);
 
 protected slots:
     void messageLogged(QOpenGLDebugMessage msg);
@@ -43,6 +53,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
@@ -50,11 +62,27 @@ protected:
 private:
     // Modal critical box, then the viewport closes; the main window stays.
     void reportAndClose(const char *title, const char *text);
+    void measureFrame();
+    // The dropped file in place of the environment shown; one log entry with the reason when it
+    // cannot be used, and nothing changes.
+    void useDroppedFile(const QString &path);
+    // The frame just drawn as a PNG in the save folder; its path on stdout.
+    void saveFrame();
+    // Puts the camera exactly on the pose it prints, so the frames from now on are what
+    // vantorel-render draws from the printed options.
+    void printView();
 
     Camera camera;
     std::unique_ptr<Renderer> renderer;
-    std::vector<std::string> environmentFiles;
-    std::shared_ptr<ModelImport> model;
+    ViewportOptions options;
+    // Asked for by a key or a drop since the last frame.
+    bool saveRequested = false;
+    bool viewRequested = false;
+    QString droppedFile;
+    FrameStats stats;
+    QElapsedTimer clock;
+    double lastFrameStart = -1.0;
+    double lastStatsShown = -1.0e9;
     // False when the entry points or a required extension are missing: no GL call may follow.
     bool glReady = false;
 };

@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 
+#include "renderer/Renderer.h"
+#include "support/WidgetRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace {
@@ -75,6 +79,38 @@ TEST(MainWindow, ViewportFillsTheTabWithoutSpacingOrMargins)
     EXPECT_EQ(ui.verticalLayout_2->count(), 1);
     EXPECT_EQ(ui.verticalLayout_2->itemAt(0)->widget(), ui.openGLWidget);
     EXPECT_EQ(ui.verticalLayout->itemAt(0)->widget(), ui.tabWidget);
+}
+
+// The viewport has the keyboard from the start: keys 1 and 2 work without a click first.
+TEST(MainWindow, ViewportHasTheKeyboardFocus)
+{
+    MainWindow window;
+    EXPECT_EQ(window.focusWidget(), window.form().openGLWidget);
+}
+
+// --stats puts the frame and precompute times in the status bar; without it the bar stays empty.
+TEST(MainWindow, StatsOnlyWithTheOption)
+{
+    for (const bool stats : {false, true}) {
+        SCOPED_TRACE(stats ? "--stats" : "no options");
+        ViewportOptions options;
+        options.stats = stats;
+        MainWindow window(nullptr, std::move(options));
+        GLWidget &viewport = *window.form().openGLWidget;
+        ASSERT_TRUE(vantorel::test::spin([&] { return viewport.sceneRenderer() != nullptr; }));
+        vantorel::test::waitFrames(viewport, 6);
+        const QString shown = window.form().statusBar->currentMessage();
+        if (!stats) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+            EXPECT_LT(viewport.sceneRenderer()->skyLight.precomputeMilliseconds, 0.0);
+            continue;
+        }
+        EXPECT_TRUE(QRegularExpression("^frame \\d+\\.\\d ms mean, \\d+\\.\\d ms worst in the last second; precompute \\d+ ms$")
+                        .match(shown)
+                        .hasMatch())
+            << shown.toStdString();
+        EXPECT_GT(viewport.sceneRenderer()->skyLight.precomputeMilliseconds, 0.0);
+    }
 }
 
 TEST(MainWindow, OpenMaterialDoesNothingAndExitCloses)

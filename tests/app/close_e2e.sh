@@ -6,6 +6,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 . "$(dirname "$0")/window_e2e.sh"
 on_own_display "$0" "$exe"
+on_desktop
 start_window "$exe"
 # Frames are being drawn when the window goes.
 sleep 2

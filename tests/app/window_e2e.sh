@@ -2,21 +2,30 @@
 # server, a window manager, the program started from another working directory with its output in
 # log.txt, its window found, and its end awaited.
 
+fail() { echo "FAIL: $*"; exit 1; }
+
 on_own_display() { # SCRIPT ARGUMENTS...: runs the script again under xvfb-run, once
     if [ -z "${VANTOREL_E2E_INNER:-}" ]; then
         VANTOREL_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"
     fi
 }
 
-# Sets $app (the process) and $win (the window).
-start_window() { # EXE
+# A window manager, and a fresh working folder ($work, removed at exit) with a private
+# XDG_RUNTIME_DIR, which Qt wants.
+on_desktop() {
+    work=$(mktemp -d)
+    cd "$work"
+    mkdir -m 700 run
+    export XDG_RUNTIME_DIR=$work/run
     openbox >/dev/null 2>&1 &
     wm=$!
-    trap 'kill $wm 2>/dev/null || true' EXIT
+    trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
     sleep 1
+}
 
-    cd "$(mktemp -d)"
-    "$1" >log.txt 2>&1 &
+# Sets $app (the process) and $win (the window). After on_desktop.
+start_window() { # EXE [ARGUMENTS...]
+    "$@" >log.txt 2>&1 &
     app=$!
 
     win=""

@@ -3,77 +3,38 @@
 
 #include "PanoramaFiles.h"
 #include "gpu/TextureReadback.h"
+#include "renderer/Environment.h"
 #include "renderer/Renderer.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDataDir.h"
+#include "support/WidgetRun.h"
 #include "viewport/Input.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMessageBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
 using vantorel::test::LogCapture;
+using vantorel::test::ModalCloser;
 using vantorel::test::ScratchDataDir;
-
-// Runs the event loop until `done` or the time is up.
-template <typename Done>
-bool spin(Done done, int milliseconds = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void key(QWidget &widget, QEvent::Type type, int code)
-{
-    QKeyEvent event(type, code, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-// Closes any modal message box from the event loop the box runs, keeping its texts: a box that
-// nobody closes would hang the test.
-class ModalCloser {
-public:
-    ModalCloser()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                title = box->windowTitle();
-                text = box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(50);
-    }
-
-    QString title, text;
-
-private:
-    QTimer timer;
-};
-
-// A viewport of the given size in a shown top-level window; the toolkit then initialises it.
-GLWidget *showViewport(QWidget &window, int width, int height)
-{
-    window.resize(width, height);
-    auto *widget = new GLWidget(&window); // owned by the window
-    widget->resize(width, height);
-    window.show();
-    return widget;
-}
+using vantorel::test::sendKey;
+using vantorel::test::showViewport;
+using vantorel::test::spin;
+using vantorel::test::waitFrames;
 
 TEST(ViewportHooks, FailedSetupReportsHidesTheViewportAndKeepsTheTimer)
 {
@@ -106,16 +67,16 @@ TEST(ViewportHooks, EnvironmentKeysSwitchOnEveryHeldFrame)
     Renderer &renderer = *widget->sceneRenderer();
     ASSERT_EQ(renderer.size, QSize(96, 64));
 
-    key(*widget, QEvent::KeyPress, Qt::Key_2);
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_2);
     EXPECT_TRUE(spin([&] { return renderer.environmentIndex == 1; }));
-    key(*widget, QEvent::KeyRelease, Qt::Key_2);
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_2);
 
     // Both held: key 1 wins.
-    key(*widget, QEvent::KeyPress, Qt::Key_2);
-    key(*widget, QEvent::KeyPress, Qt::Key_1);
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_2);
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_1);
     EXPECT_TRUE(spin([&] { return renderer.environmentIndex == 0 && Input::keyState(Qt::Key_1) == InputPressed; }));
-    key(*widget, QEvent::KeyRelease, Qt::Key_1);
-    key(*widget, QEvent::KeyRelease, Qt::Key_2);
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_1);
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_2);
     spin([&] { return Input::keyState(Qt::Key_1) == InputUntracked; }, 5000);
     EXPECT_EQ(renderer.environmentIndex, 0);
     Input::reset();
@@ -131,6 +92,22 @@ std::string writeSky(const QTemporaryDir &dir, const char *name, glm::vec3 colou
     const std::string path = dir.filePath(name).toStdString();
     EXPECT_TRUE(vantorel::test::writePanorama(sky, path, kind));
     return path;
+}
+
+// A red day and a blue night, as panoramas of one colour each.
+struct Skies {
+    QTemporaryDir dir;
+    const std::string red = writeSky(dir, "red.hdr", {0.5f, 0.02f, 0.02f}, vantorel::test::PanoramaFile::Radiance);
+    const std::string blue = writeSky(dir, "blue.exr", {0.02f, 0.02f, 0.5f}, vantorel::test::PanoramaFile::ExrHalf);
+};
+
+// The options the application gives for --environment FILE...: the files read already.
+ViewportOptions environmentsRead(std::initializer_list<std::string> files)
+{
+    ViewportOptions options;
+    for (const std::string &file : files)
+        options.environments.push_back(readEnvironment(file));
+    return options;
 }
 
 // The HDR target's top-left pixel (sky in the start view) and the diffuse light at the centre
@@ -153,17 +130,12 @@ Readings nextFrame(GLWidget &widget, Renderer &renderer)
 
 TEST(ViewportHooks, EnvironmentFilesReplaceTheBuiltInOnesAndKeysSwitchBetweenThem)
 {
-    QTemporaryDir dir;
-    const std::string red = writeSky(dir, "red.hdr", {0.5f, 0.02f, 0.02f}, vantorel::test::PanoramaFile::Radiance);
-    const std::string blue = writeSky(dir, "blue.exr", {0.02f, 0.02f, 0.5f}, vantorel::test::PanoramaFile::ExrHalf);
+    const Skies skies;
+    const std::string &red = skies.red, &blue = skies.blue;
     Input::reset();
     ModalCloser box;
     QWidget window;
-    window.resize(96, 64);
-    auto *widget = new GLWidget(&window);
-    widget->resize(96, 64);
-    widget->setEnvironmentFiles({red, blue});
-    window.show();
+    GLWidget *widget = showViewport(window, 96, 64, environmentsRead({red, blue}));
     ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
     ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
     Renderer &renderer = *widget->sceneRenderer();
@@ -177,17 +149,17 @@ TEST(ViewportHooks, EnvironmentFilesReplaceTheBuiltInOnesAndKeysSwitchBetweenThe
     EXPECT_NEAR(day.sky.b, 0.02f, 0.01f);
     EXPECT_GT(day.diffuse.r, day.diffuse.b + 0.2f);
 
-    key(*widget, QEvent::KeyPress, Qt::Key_2);
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_2);
     EXPECT_TRUE(spin([&] { return renderer.environmentIndex == 1; }));
-    key(*widget, QEvent::KeyRelease, Qt::Key_2);
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_2);
     const Readings night = nextFrame(*widget, renderer);
     EXPECT_NEAR(night.sky.b, 0.5f, 0.01f);
     EXPECT_NEAR(night.sky.r, 0.02f, 0.01f);
     EXPECT_GT(night.diffuse.b, night.diffuse.r + 0.2f);
 
-    key(*widget, QEvent::KeyPress, Qt::Key_1);
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_1);
     EXPECT_TRUE(spin([&] { return renderer.environmentIndex == 0; }));
-    key(*widget, QEvent::KeyRelease, Qt::Key_1);
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_1);
     EXPECT_NEAR(nextFrame(*widget, renderer).sky.r, 0.5f, 0.01f);
     spin([&] { return Input::keyState(Qt::Key_1) == InputUntracked; }, 5000);
     Input::reset();
@@ -210,17 +182,103 @@ TEST(ViewportHooks, UnreadableEnvironmentFileTakesTheFailedSetupPath)
         LogCapture log;
         ModalCloser box;
         QWidget window;
-        window.resize(96, 64);
-        auto *widget = new GLWidget(&window);
-        widget->resize(96, 64);
-        widget->setEnvironmentFiles({file});
-        window.show();
+        GLWidget *widget = showViewport(window, 96, 64, environmentsRead({file}));
         ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr && !box.title.isEmpty(); }));
         EXPECT_EQ(box.title, "Scene setup");
         EXPECT_EQ(box.text, "Scene setup failed");
         const std::string entry = "Failed to load texture:  " + file;
         EXPECT_EQ(std::count(log.entries().begin(), log.entries().end(), entry), 1);
     }
+}
+
+
+// A local file dragged onto the viewport and dropped there, as the toolkit delivers it.
+void drop(GLWidget &widget, const std::string &path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+}
+
+TEST(ViewportHooks, DroppedEnvironmentReplacesTheOneShownAndABadFileChangesNothing)
+{
+    const Skies skies;
+    const std::string &red = skies.red, &blue = skies.blue;
+    const QTemporaryDir &dir = skies.dir;
+    Input::reset();
+    ModalCloser box;
+    QWidget window;
+    GLWidget *widget = showViewport(window, 96, 64);
+    ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
+    ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
+    Renderer &renderer = *widget->sceneRenderer();
+
+    // Day is shown: the drop replaces environment 0 and re-runs the precompute (the grid's light).
+    testing::internal::CaptureStdout();
+    drop(*widget, red);
+    waitFrames(*widget, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "environment 0 (day): " + red + "\n");
+    EXPECT_EQ(renderer.environmentMaps[0].name, red);
+    EXPECT_EQ(renderer.environmentFiles[0], red);
+    const Readings day = nextFrame(*widget, renderer);
+    EXPECT_NEAR(day.sky.r, 0.5f, 0.01f);
+    EXPECT_GT(day.diffuse.r, day.diffuse.b + 0.2f);
+
+    // After key 2 the drop replaces the night; the day keeps its file.
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_2);
+    ASSERT_TRUE(spin([&] { return renderer.environmentIndex == 1; }));
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_2);
+    spin([&] { return Input::keyState(Qt::Key_2) == InputUntracked; }, 5000);
+    testing::internal::CaptureStdout();
+    drop(*widget, blue);
+    waitFrames(*widget, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "environment 1 (night): " + blue + "\n");
+    EXPECT_EQ(renderer.environmentMaps[1].name, blue);
+    EXPECT_EQ(renderer.environmentMaps[0].name, red);
+    const Readings night = nextFrame(*widget, renderer);
+    EXPECT_NEAR(night.sky.b, 0.5f, 0.01f);
+    EXPECT_GT(night.diffuse.b, night.diffuse.r + 0.2f);
+
+    // Files that cannot be used: the reason in the log, and the night, its light and its file stay.
+    const std::string missing = dir.filePath("missing.hdr").toStdString();
+    const std::string junk = dir.filePath("junk.ktx").toStdString();
+    const std::string flat = dir.filePath("flat.ktx").toStdString();
+    const std::string picture = dir.filePath("picture.png").toStdString();
+    std::ofstream(junk) << "not a texture";
+    std::ofstream(picture) << "\x89PNG";
+    ASSERT_TRUE(QFile::copy("data/textures/gold_albedo.ktx", QString::fromStdString(flat)));
+    const struct {
+        std::string file;
+        std::vector<std::string> entries;
+    } bad[] = {
+        {missing, {"Failed to load texture:  " + missing, "Dropped file not used:  " + missing + " cannot open file"}},
+        {junk, {"Failed to load texture:  " + junk, "Dropped file not used:  " + junk + " not a DDS, KMG or KTX 1 file"}},
+        {flat,
+         {"Failed to load texture:  " + flat,
+          "Dropped file not used:  " + flat + " holds a TARGET_2D texture, not a TARGET_CUBE"}},
+        {picture, {"Dropped file not used:  " + picture + " it is not an environment (.ktx, .dds, .kmg, .hdr, .exr)"}},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        testing::internal::CaptureStdout();
+        drop(*widget, c.file);
+        waitFrames(*widget, 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(log.entries(), c.entries);
+        EXPECT_EQ(renderer.environmentIndex, 1);
+        EXPECT_EQ(renderer.environmentMaps[1].name, blue);
+        EXPECT_EQ(renderer.environmentFiles[1], blue);
+        const Readings after = nextFrame(*widget, renderer);
+        EXPECT_NEAR(after.sky.b, 0.5f, 0.01f);
+        EXPECT_GT(after.diffuse.b, after.diffuse.r + 0.2f);
+    }
+    Input::reset();
 }
 
 } // namespace

@@ -155,8 +155,9 @@ TEST(Format, SrgbPairsAreTwinsAndTheOnlySubstitutions)
     }
     for (int value = FORMAT_FIRST; value <= FORMAT_LAST; ++value) {
         const Format f = Format(value);
-        if (!linears.count(f))
+        if (!linears.count(f)) {
             EXPECT_EQ(srgbVariant(f), f) << formatName(f);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "viewport/GLWidget.h"
+#include "viewport/Controls.h"
 #include "viewport/Input.h"
 
 #include "support/LogCapture.h"
@@ -76,6 +77,17 @@ TEST_F(GLWidgetEvents, ConstructorSetsFocusAndTracking)
 {
     EXPECT_EQ(widget.focusPolicy(), Qt::WheelFocus);
     EXPECT_TRUE(widget.hasMouseTracking());
+    EXPECT_TRUE(widget.acceptDrops());
+}
+
+// F1 prints the controls at once; the key still reaches the key table like any other.
+TEST_F(GLWidgetEvents, F1PrintsTheControls)
+{
+    testing::internal::CaptureStdout();
+    key(QEvent::KeyPress, Qt::Key_F1, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Controls::text().toStdString());
+    EXPECT_EQ(Input::keyState(Qt::Key_F1), InputRegistered);
+    EXPECT_NE(Controls::text().indexOf("F12"), -1);
 }
 
 struct LogCase {

@@ -7,20 +7,18 @@
 #include "ModelOption.h"
 #include "ToolCommandLine.h"
 
+#include "renderer/FrameImage.h"
 #include "renderer/FrameViews.h"
 #include "renderer/SceneCapture.h"
 #include "renderer/SceneLayout.h"
 #include "texcontainer/KtxWriter.h"
 #include "texcontainer/OutputFiles.h"
+#include "viewport/CameraPose.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,21 +37,6 @@ bool parseSize(const QString &text, int *width, int *height)
     return okW && okH && *width >= 1 && *height >= 1;
 }
 
-// Five finite numbers separated by commas.
-bool parsePose(const QString &text, std::array<float, 5> *pose)
-{
-    const QStringList parts = text.split(',');
-    if (parts.size() != 5)
-        return false;
-    for (int i = 0; i < 5; ++i) {
-        bool ok = false;
-        (*pose)[std::size_t(i)] = parts[i].toFloat(&ok);
-        if (!ok || !std::isfinite((*pose)[std::size_t(i)]))
-            return false;
-    }
-    return true;
-}
-
 // Why `file` cannot be written, checked before the long work starts; empty when it can.
 QString outputProblem(const QString &file)
 {
@@ -61,15 +44,6 @@ QString outputProblem(const QString &file)
         return "cannot write " + file + ": its folder does not exist";
     const std::string problem = texcontainer::OutputFiles::targetProblem(file.toStdString());
     return problem.empty() ? QString() : "cannot write " + QString::fromStdString(problem);
-}
-
-QByteArray encodePng(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    return writer.write(image) ? bytes : QByteArray();
 }
 
 constexpr int kSheetColumns = 5;
@@ -121,9 +95,9 @@ int main(int argc, char *argv[])
     int width = 0, height = 0;
     if (!parseSize(cli.parser.value("size"), &width, &height))
         return cli.usage("--size must be WxH with whole numbers of at least 1, not " + cli.parser.value("size"));
-    std::array<float, 5> pose{};
     const bool framedModel = cli.parser.value("camera") == "model";
-    if (!framedModel && !parsePose(cli.parser.value("camera"), &pose))
+    const std::optional<CameraPose> pose = framedModel ? std::nullopt : CameraPose::parse(cli.parser.value("camera"));
+    if (!framedModel && !pose)
         return cli.usage("--camera must be five numbers PX,PY,PZ,YAW,PITCH or model, not " + cli.parser.value("camera"));
     if (framedModel && !cli.parser.isSet("model"))
         return cli.usage("--camera model needs --model FILE");
@@ -132,6 +106,11 @@ int main(int argc, char *argv[])
         return cli.usage("--environment needs 0, 1 or a file name");
     const QString environmentFile =
         environment == "0" || environment == "1" ? QString() : ToolCommandLine::absolutePath(environment);
+    // "2" meant as an environment's number rather than a file of that name.
+    bool number = false;
+    environment.toInt(&number);
+    if (number && !environmentFile.isEmpty() && !QFileInfo::exists(environmentFile))
+        return cli.usage("--environment must be 0, 1 or a file name, not " + environment);
     const std::optional<int> frames = cli.intValue("frames", 1);
     if (!frames)
         return ToolCommandLine::kUsage;
@@ -194,7 +173,7 @@ int main(int argc, char *argv[])
     if (framedModel)
         capture.frameModel();
     else
-        capture.setPose(QVector3D(pose[0], pose[1], pose[2]), pose[3], pose[4]);
+        pose->apply(capture.camera);
     capture.renderer.antiAliasing = *antiAliasing;
     if (environment == "1") {
         ToolCommandLine::progress("switching to environment 1 (lighting precompute)");
@@ -210,7 +189,7 @@ int main(int argc, char *argv[])
     // Both files or neither: each goes to a temporary file first and is renamed into place at the end.
     texcontainer::OutputFiles files;
     std::string writeError;
-    const QByteArray png = encodePng(viewPicture(capture, view));
+    const QByteArray png = FrameImage::png(viewPicture(capture, view));
     if (png.isEmpty())
         return cli.fail("cannot encode the picture as PNG");
     if (!files.add(out.toStdString(), png.constData(), std::size_t(png.size()), writeError))

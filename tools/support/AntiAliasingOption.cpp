@@ -2,7 +2,7 @@
 
 QCommandLineOption antiAliasingOption()
 {
-    return {"aa", "Anti-aliasing after the tone map: fxaa or none (default fxaa, as the application).", "none|fxaa",
+    return {"aa", "Anti-aliasing after the tone map: fxaa or none (default fxaa; none writes the tone map straight out).", "none|fxaa",
             "fxaa"};
 }
 

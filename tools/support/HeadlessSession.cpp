@@ -1,9 +1,9 @@
 #include "HeadlessSession.h"
 
+#include "ToolCommandLine.h"
+
 #include <QDir>
 #include <QGuiApplication>
-
-#include <cstdlib>
 
 HeadlessSession::HeadlessSession() = default;
 
@@ -14,12 +14,9 @@ HeadlessSession::~HeadlessSession()
 
 bool HeadlessSession::start(int &argc, char *argv[], QString *error)
 {
-    // Without a display the X11 platform plugin aborts the process with a page of text; a tool
-    // should rather fail with one line and exit code 1.
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    const char *display = std::getenv("DISPLAY");
-    if ((!platform || !*platform) && (!display || !*display)) {
-        *error = "no display to make an OpenGL context on (DISPLAY is not set; try xvfb-run -a)";
+    // A tool fails with one line and exit code 1 where the toolkit would abort.
+    if (const QString problem = ToolCommandLine::displayProblem(); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     app = std::make_unique<QGuiApplication>(argc, argv);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ std::optional<int> ToolCommandLine::parse(int argc, char *argv[], const Position
     }
     if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        if (!helpEnd.isEmpty())
+            std::fputs(qPrintable("\n" + helpEnd), stdout);
         return kDone;
     }
     QStringList seen = parser.optionNames();
@@ -93,6 +96,14 @@ std::optional<int> ToolCommandLine::intValue(const QString &option, int minimum)
         return std::nullopt;
     }
     return value;
+}
+
+QString ToolCommandLine::displayProblem()
+{
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *value = std::getenv(name); value && *value)
+            return {};
+    return "no display to make an OpenGL context on (DISPLAY is not set; try xvfb-run -a)";
 }
 
 QString ToolCommandLine::absolutePath(const QString &path)

@@ -54,7 +54,14 @@ public:
     // (the tools later move to their own directory to find data/).
     static QString absolutePath(const QString &path);
 
+    // Why a program that opens a window or an OpenGL context cannot, asked before the toolkit's
+    // GUI object is made (without a display the X11 platform plugin aborts the process with a
+    // page of text): "no display ..." in one line; empty when there may be one.
+    static QString displayProblem();
+
     QCommandLineParser parser;
+    // Printed by --help after the options.
+    QString helpEnd;
 
 private:
     const char *toolName;
