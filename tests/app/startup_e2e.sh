@@ -11,13 +11,14 @@ on_own_display "$0" "$exe" "$envmap"
 on_desktop
 
 # A 16 x 8 flat RGBE panorama, converted into a small cube map; the same panorama cut short; a PNG;
-# a 2D texture of the scene's (no cube map).
+# a 2D texture of the scene's (no cube map); the scene's sphere as a model.
 printf '#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8 +X 16\n' >sky.hdr
 for _ in $(seq 128); do printf '\x40\x40\x40\x81'; done >>sky.hdr
 "$envmap" sky.hdr --out sky.ktx --size 16 >/dev/null
 head -c 100 sky.hdr >cut.hdr
 printf '\x89PNG\r\n\x1a\n' >picture.png
 cp "$(dirname "$exe")/data/textures/gold_albedo.ktx" flat.ktx
+cp "$(dirname "$exe")/data/meshes/sphere.glb" ball.glb
 mkdir folder.ktx
 
 # One case: NAME | DISPLAY (yes/no) | EXIT | FIRST STDERR LINE ("" for none) | WINDOW (yes/no) | ARGS...
@@ -27,6 +28,9 @@ cases=(
     "good --environment|yes|0||yes|--environment sky.ktx"
     "good panorama twice|yes|0||yes|--environment sky.hdr --environment sky.ktx"
     "--aa none --stats|yes|0||yes|--aa none --stats"
+    "good --model|yes|0||yes|--model ball.glb"
+    "missing model|yes|1|vantorel: cannot load model $work/missing.glb: no such file|no|--model missing.glb"
+    "--model twice|yes|2|vantorel: --model is given at most once (see --help)|no|--model ball.glb --model ball.glb"
     "missing file|yes|1|vantorel: cannot read $work/missing.hdr: no such file|no|--environment missing.hdr"
     "a folder|yes|1|vantorel: cannot read $work/folder.ktx: it is a folder|no|--environment folder.ktx"
     "a PNG|yes|1|vantorel: cannot load $work/picture.png: not a DDS, KMG or KTX 1 file|no|--environment picture.png"
