@@ -20,6 +20,7 @@ AppCommandLine::AppCommandLine()
         {"stats", "Shows the frame time (mean and worst of the last second) and the lighting precompute's time in "
                   "the status bar."},
     });
+    cli.allowRepeated("environment", 2);
     cli.helpEnd = Controls::text();
 }
 
@@ -27,16 +28,11 @@ std::optional<int> AppCommandLine::parse(int argc, char *argv[])
 {
     if (const std::optional<int> code = cli.parse(argc, argv))
         return code;
-    const QStringList files = cli.parser.values("environment");
-    if (files.size() > 2)
-        return cli.usage("--environment is given at most twice");
-    for (const QString &file : files) {
+    for (const QString &file : cli.parser.values("environment")) {
         if (file.isEmpty())
             return cli.usage("--environment needs a file name");
         viewport.environments.push_back({ToolCommandLine::absolutePath(file).toStdString(), {}});
     }
-    if (cli.parser.values("model").size() > 1)
-        return cli.usage("--model is given at most once");
     if (cli.parser.isSet("model") && cli.parser.value("model").isEmpty())
         return cli.usage("--model needs a file name");
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
