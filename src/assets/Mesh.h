@@ -39,8 +39,9 @@ public:
     // a program must be current. Returns the number of triangles drawn.
     std::int32_t draw(std::size_t level = 0) const;
 
-    BufferName vbo;
+    // Destroyed in reverse order: the vertex array first, then the vertex and index buffers.
     BufferName ebo;
+    BufferName vbo;
     VertexArrayName vao;
     std::int32_t indexCount = 0; // of the full mesh
     std::string path; // set by a successful load; the mesh cache's key

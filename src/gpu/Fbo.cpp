@@ -96,12 +96,10 @@ bool Fbo::create(bool srgb)
 
 void Fbo::resize()
 {
-    // Only a built framebuffer is rebuilt: building one here would skip create()'s checks and
-    // its sRGB choice.
-    if (id == 0 || !created) {
+    // One never built, or whose build failed, is built all the same from the listed textures and
+    // the sRGB choice create() was given (none: false); the log entry says so.
+    if (id == 0 || !created)
         qDebug() << "Trying to resize a fbo that has not been created";
-        return;
-    }
     // The old framebuffer may still be in use by queued commands.
     glFinish();
     id.reset();

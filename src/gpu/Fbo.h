@@ -26,8 +26,9 @@ public:
     // Builds and checks the framebuffer; on success enables GL_FRAMEBUFFER_SRGB when `srgb` (it is
     // never disabled here) and binds framebuffer 0. An incomplete framebuffer stays bound.
     bool create(bool srgb);
-    // Rebuilds under a new name from the textures' current names; leaves framebuffer 0 bound.
-    // Refused (logged, nothing changes) unless create() succeeded.
+    // Rebuilds under a new name from the textures' current names, complete or not (logged), and
+    // counts as created; leaves framebuffer 0 bound. Before a successful create() it logs that
+    // and builds all the same.
     void resize();
     void bind() const;
 

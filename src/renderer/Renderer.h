@@ -57,7 +57,8 @@ public:
     Renderer &operator=(const Renderer &) = delete;
 
     // Builds everything for the given size and target framebuffer; false when any part failed
-    // (the failing component has logged why). Called once.
+    // (the failing component has logged why: set-up itself logs an incomplete framebuffer of the
+    // frame, kFrameBuffers' entries, and a showcase model that did not load). Called once.
     bool setup(QSize size, GLuint defaultFbo);
     // The state set-up switches on for the life of the context (depth test with GL_LESS, back faces
     // culled, seamless cube maps), which every pass and the lighting precompute rely on.

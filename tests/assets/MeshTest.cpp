@@ -1,6 +1,7 @@
 #include "assets/Mesh.h"
 
 #include "assets/AssetFixture.h"
+#include "gpu/GlCallCounter.h"
 #include "support/LogCapture.h"
 
 #include <glad/gl.h>
@@ -213,9 +214,13 @@ TEST_F(MeshTest, FailuresLogTheirCause)
     }
 }
 
+// The vertex array goes first, then the vertex buffer, then the index buffer.
 TEST_F(MeshTest, DestructionReleasesTheBuffers)
 {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    DeleteRecorder<&glad_glDeleteVertexArrays> vertexArrays;
+    DeleteRecorder<&glad_glDeleteBuffers> buffers;
+    deletions().clear();
     {
         Mesh mesh;
         ASSERT_TRUE(mesh.load(quad.c_str()));
@@ -226,6 +231,9 @@ TEST_F(MeshTest, DestructionReleasesTheBuffers)
         EXPECT_TRUE(glIsBuffer(vbo));
         EXPECT_TRUE(glIsBuffer(ebo));
     }
+    EXPECT_EQ(deletions(),
+              (std::vector<Deletion>{
+                  {&glad_glDeleteVertexArrays, vao}, {&glad_glDeleteBuffers, vbo}, {&glad_glDeleteBuffers, ebo}}));
     glBindVertexArray(0);
     EXPECT_FALSE(glIsVertexArray(vao));
     EXPECT_FALSE(glIsBuffer(vbo));

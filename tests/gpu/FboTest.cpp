@@ -214,9 +214,9 @@ TEST_F(FboTest, ResizeRebuildsAroundTheResizedTextures)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// Building in resize() would skip create()'s checks and its sRGB choice: a framebuffer that was
-// never built, or whose build failed, is left as it is.
-TEST_F(FboTest, ResizeBeforeASuccessfulCreateIsRefused)
+// Before a successful create() a resize says so and builds all the same: from the listed
+// textures, replacing a failed build's framebuffer, complete or not.
+TEST_F(FboTest, ResizeBeforeASuccessfulCreateLogsAndBuilds)
 {
     Texture color, notDepth;
     ASSERT_TRUE(makeTarget(color, FORMAT_RGBA8_UNORM_PACK8));
@@ -228,20 +228,25 @@ TEST_F(FboTest, ResizeBeforeASuccessfulCreateIsRefused)
     LogCapture log;
     ASSERT_FALSE(failed.create(false));
     const GLuint failedName = failed.id;
-    const FramebufferName other = FramebufferName::generate();
-    glBindFramebuffer(GL_FRAMEBUFFER, other);
     log.clear();
 
     never.resize();
-    failed.resize();
-    EXPECT_EQ(log.entries(), (Log{"Trying to resize a fbo that has not been created",
-                                  "Trying to resize a fbo that has not been created"}));
-    EXPECT_EQ(never.id, 0u);
-    EXPECT_FALSE(never.created);
-    EXPECT_EQ(failed.id, failedName);
-    EXPECT_FALSE(failed.created);
-    EXPECT_EQ(GLuint(integer(GL_FRAMEBUFFER_BINDING)), GLuint(other));
+    EXPECT_EQ(log.entries(), Log{"Trying to resize a fbo that has not been created"});
+    EXPECT_NE(never.id, 0u);
+    EXPECT_TRUE(never.created);
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, never.id);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(GLuint(attachmentName(GL_COLOR_ATTACHMENT0)), GLuint(color.id));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    log.clear();
+    failed.resize();
+    EXPECT_EQ(log.entries(), (Log{"Trying to resize a fbo that has not been created", "Fbo is not complete"}));
+    EXPECT_FALSE(glIsFramebuffer(failedName));
+    EXPECT_NE(failed.id, 0u);
+    EXPECT_TRUE(failed.created);
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
 }
 
 TEST_F(FboTest, IncompleteRebuildIsReportedAndStillCountsAsCreated)

@@ -84,4 +84,43 @@ private:
     static inline std::vector<GLuint> recorded;
 };
 
+// The names deleted while DeleteRecorders are alive, in call order, each with the entry point
+// that deleted it (&glad_glDeleteBuffers, ...).
+struct Deletion {
+    const void *entryPoint;
+    GLuint name;
+    bool operator==(const Deletion &other) const { return entryPoint == other.entryPoint && name == other.name; }
+};
+inline std::vector<Deletion> &deletions()
+{
+    static std::vector<Deletion> log;
+    return log;
+}
+
+// While alive, routes one glDelete* entry point (e.g. DeleteRecorder<&glad_glDeleteBuffers>)
+// through a wrapper that appends what it deletes to deletions(), so a test sees the order in which
+// names of several kinds go. Not reentrant: one recorder per entry point at a time.
+template <auto *Slot>
+class DeleteRecorder {
+public:
+    DeleteRecorder()
+    {
+        original = *Slot;
+        *Slot = &recording;
+    }
+    ~DeleteRecorder() { *Slot = original; }
+    DeleteRecorder(const DeleteRecorder &) = delete;
+    DeleteRecorder &operator=(const DeleteRecorder &) = delete;
+
+private:
+    static void GLAD_API_PTR recording(GLsizei n, const GLuint *names)
+    {
+        for (GLsizei i = 0; i < n; ++i)
+            deletions().push_back({reinterpret_cast<const void *>(Slot), names[i]});
+        original(n, names);
+    }
+
+    static inline std::remove_reference_t<decltype(*Slot)> original = nullptr;
+};
+
 } // namespace vantorel::test

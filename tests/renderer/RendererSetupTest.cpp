@@ -80,6 +80,20 @@ TEST_F(RendererSetup, BrokenLightShaderStopsAtThatProgram)
     EXPECT_EQ(renderer->combineShader.program, 0u);
 }
 
+// Targets wider than OpenGL stores leave the G-buffer's framebuffer incomplete: set-up stops at
+// the first framebuffer of the frame's list with its entry.
+TEST_F(RendererSetup, IncompleteTargetsStopAtTheGBuffer)
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    renderer = std::make_unique<Renderer>();
+    EXPECT_FALSE(renderer->setup(QSize(maxSize + 1, 4), 0));
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{"Fbo is not complete", "GBuffer creation failed"}));
+    EXPECT_EQ(renderer->hdrFbo.id, 0u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 TEST_F(RendererSetup, PartialSetupReleasesWhatItMadeAndNothingElse)
 {
     const TextureName unrelated = TextureName::generate();
