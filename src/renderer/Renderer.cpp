@@ -299,6 +299,23 @@ bool Renderer::replaceEnvironment(std::uint8_t index, EnvironmentData read, std:
     return setEnvironment(std::uint8_t(slot));
 }
 
+bool Renderer::replaceModel(std::unique_ptr<ModelImport> import, std::string &error)
+{
+    if (!ready) {
+        error = "the scene is not set up";
+        return false;
+    }
+    std::unique_ptr<Model> previous = std::move(userModel);
+    modelImport = std::move(import);
+    if (!setupModel()) {
+        modelImport.reset();
+        userModel = std::move(previous); // the partial model's names go with it
+        error = "its textures or programs could not be made";
+        return false;
+    }
+    return true;
+}
+
 void Renderer::viewport() const { glViewport(0, 0, size.width(), size.height()); }
 
 const Texture &Renderer::environment() const { return environmentMaps[environmentIndex != 0 ? 1 : 0]; }

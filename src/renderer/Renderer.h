@@ -70,6 +70,9 @@ public:
     // cannot be used (a failed read, a cube map OpenGL does not store) the renderer is unchanged
     // and `error` says why; the texture load has logged it.
     bool replaceEnvironment(std::uint8_t index, EnvironmentData read, std::string &error);
+    // Puts `import` in the ray pistol's place, as --model does at set-up. When OpenGL cannot hold
+    // it the renderer keeps what it drew before, `error` says so and the failing part has logged.
+    bool replaceModel(std::unique_ptr<ModelImport> import, std::string &error);
     void render(Camera &camera);
 
     // render is beginFrame (the output cleared, the camera's matrices taken), the rows of

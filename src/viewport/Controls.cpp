@@ -12,5 +12,6 @@ QString Controls::text()
            "  C                           print the view as vantorel-render options (--camera, --size, ...)\n"
            "  F1                          print these controls\n"
            "  Ctrl+Q, File > Exit         quit\n"
-           "  a file dropped on the view  .ktx .dds .kmg .hdr .exr: replaces the environment shown\n";
+           "  a file dropped on the view  .ktx .dds .kmg .hdr .exr: replaces the environment shown;\n"
+           "                              any other: a model in the ray pistol's place, as --model\n";
 }

@@ -149,18 +149,24 @@ void GLWidget::useDroppedFile(const QString &path)
 {
     const std::string file = path.toStdString();
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (std::find(kEnvironmentSuffixes.begin(), kEnvironmentSuffixes.end(), suffix) == kEnvironmentSuffixes.end()) {
-        qDebug() << "Dropped file not used: " << file.c_str() << "it is not an environment (.ktx, .dds, .kmg, .hdr, .exr)";
-        return;
-    }
-    const std::uint8_t index = renderer->environmentIndex != 0 ? 1 : 0;
     std::string error;
-    if (!renderer->replaceEnvironment(index, readEnvironment(file), error)) {
-        qDebug() << "Dropped file not used: " << file.c_str() << error.c_str();
-        return;
+    if (std::find(kEnvironmentSuffixes.begin(), kEnvironmentSuffixes.end(), suffix) != kEnvironmentSuffixes.end()) {
+        const std::uint8_t index = renderer->environmentIndex != 0 ? 1 : 0;
+        if (renderer->replaceEnvironment(index, readEnvironment(file), error)) {
+            std::printf("environment %d (%s): %s\n", index, index == 0 ? "day" : "night", file.c_str());
+            std::fflush(stdout);
+            return;
+        }
+    } else {
+        // Anything else is taken as a model, as --model takes it.
+        auto model = std::make_unique<ModelImport>();
+        if (model->read(file, error) && renderer->replaceModel(std::move(model), error)) {
+            std::printf("model: %s\n", file.c_str());
+            std::fflush(stdout);
+            return;
+        }
     }
-    std::printf("environment %d (%s): %s\n", index, index == 0 ? "day" : "night", file.c_str());
-    std::fflush(stdout);
+    qDebug() << "Dropped file not used: " << file.c_str() << error.c_str();
 }
 
 void GLWidget::saveFrame()
@@ -193,6 +199,8 @@ void GLWidget::printView()
         line += " --environment " + shellWord(QString::fromStdString(renderer->environmentFiles[index]));
     else if (index == 1)
         line += " --environment 1";
+    if (renderer->userModel)
+        line += " --model " + shellWord(QString::fromStdString(renderer->userModel->path));
     if (renderer->antiAliasing == Renderer::AntiAliasing::None)
         line += " --aa none";
     std::printf("%s\n", qPrintable(line));

@@ -24,7 +24,8 @@ class QMouseEvent;
 // The OpenGL viewport of the "3D View" tab: loads the entry points, repaints as fast as the event
 // loop allows, feeds input into Input and drives the camera and the renderer. Keys of its own,
 // none of which the design uses, act after the next frame: F12 saves it, C prints the view as
-// vantorel-render's options, F1 prints the controls; a file dropped on it replaces the environment.
+// vantorel-render's options, F1 prints the controls; a file dropped on it replaces the environment
+// or the model.
 class GLWidget : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -63,8 +64,9 @@ private:
     // Modal critical box, then the viewport closes; the main window stays.
     void reportAndClose(const char *title, const char *text);
     void measureFrame();
-    // The dropped file in place of the environment shown; one log entry with the reason when it
-    // cannot be used, and nothing changes.
+    // The dropped file in place of the environment shown (an environment's suffix) or of the ray
+    // pistol (any other file, a model); one log entry with the reason when it cannot be used, and
+    // nothing changes.
     void useDroppedFile(const QString &path);
     // The frame just drawn as a PNG in the save folder; its path on stdout.
     void saveFrame();

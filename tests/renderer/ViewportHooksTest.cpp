@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -205,7 +206,7 @@ void drop(GLWidget &widget, const std::string &path)
     EXPECT_TRUE(dropped.isAccepted());
 }
 
-TEST(ViewportHooks, DroppedEnvironmentReplacesTheOneShownAndABadFileChangesNothing)
+TEST(ViewportHooks, DroppedFilesReplaceTheEnvironmentShownOrTheModelAndABadOneChangesNothing)
 {
     const Skies skies;
     const std::string &red = skies.red, &blue = skies.blue;
@@ -244,7 +245,19 @@ TEST(ViewportHooks, DroppedEnvironmentReplacesTheOneShownAndABadFileChangesNothi
     EXPECT_NEAR(night.sky.b, 0.5f, 0.01f);
     EXPECT_GT(night.diffuse.b, night.diffuse.r + 0.2f);
 
-    // Files that cannot be used: the reason in the log, and the night, its light and its file stay.
+    // Any other file is a model in the ray pistol's place, as --model puts it there.
+    const std::string ball = QFileInfo("data/meshes/sphere.glb").absoluteFilePath().toStdString();
+    ASSERT_EQ(renderer.userModel, nullptr);
+    testing::internal::CaptureStdout();
+    drop(*widget, ball);
+    waitFrames(*widget, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "model: " + ball + "\n");
+    ASSERT_NE(renderer.userModel, nullptr);
+    EXPECT_EQ(renderer.userModel->path, ball);
+    EXPECT_GT(renderer.userModel->drawCount(), 0u);
+
+    // Files that cannot be used: the reason in the log, and the night, its light, its file and the
+    // model stay.
     const std::string missing = dir.filePath("missing.hdr").toStdString();
     const std::string junk = dir.filePath("junk.ktx").toStdString();
     const std::string flat = dir.filePath("flat.ktx").toStdString();
@@ -261,7 +274,10 @@ TEST(ViewportHooks, DroppedEnvironmentReplacesTheOneShownAndABadFileChangesNothi
         {flat,
          {"Failed to load texture:  " + flat,
           "Dropped file not used:  " + flat + " holds a TARGET_2D texture, not a TARGET_CUBE"}},
-        {picture, {"Dropped file not used:  " + picture + " it is not an environment (.ktx, .dds, .kmg, .hdr, .exr)"}},
+        // Any other file is taken as a model: the import's reason.
+        {picture,
+         {"Dropped file not used:  " + picture + " No suitable reader found for the file format of file \"" + picture
+          + "\"."}},
     };
     for (const auto &c : bad) {
         SCOPED_TRACE(c.file);
@@ -274,6 +290,8 @@ TEST(ViewportHooks, DroppedEnvironmentReplacesTheOneShownAndABadFileChangesNothi
         EXPECT_EQ(renderer.environmentIndex, 1);
         EXPECT_EQ(renderer.environmentMaps[1].name, blue);
         EXPECT_EQ(renderer.environmentFiles[1], blue);
+        ASSERT_NE(renderer.userModel, nullptr);
+        EXPECT_EQ(renderer.userModel->path, ball);
         const Readings after = nextFrame(*widget, renderer);
         EXPECT_NEAR(after.sky.b, 0.5f, 0.01f);
         EXPECT_GT(after.diffuse.b, after.diffuse.r + 0.2f);

@@ -161,12 +161,16 @@ TEST_F(ViewToRender, PrintedViewRendersTheSavedFrame)
     EXPECT_TRUE(QFileInfo::exists(picture) && QFileInfo::exists(second));
 }
 
-TEST_F(ViewToRender, NightAndAntiAliasingOffArePrintedToo)
+TEST_F(ViewToRender, NightModelAndAntiAliasingOffArePrintedToo)
 {
     QWidget window;
     ViewportOptions options;
     options.saveFolder = folder.path();
     options.antiAliasing = Renderer::AntiAliasing::None;
+    const QString ball = QFileInfo("data/meshes/sphere.glb").absoluteFilePath();
+    std::string problem;
+    options.model = ModelImport::fromFile(ball.toStdString(), problem);
+    ASSERT_NE(options.model, nullptr) << problem;
     GLWidget &widget = *show(window, std::move(options), 160, 90);
     ASSERT_NE(widget.sceneRenderer(), nullptr);
     sendKey(widget, QEvent::KeyPress, Qt::Key_2);
@@ -175,7 +179,7 @@ TEST_F(ViewToRender, NightAndAntiAliasingOffArePrintedToo)
     ASSERT_TRUE(spin([&] { return Input::keyState(Qt::Key_2) == InputUntracked; }));
 
     const auto [view, picture] = printAndSave(widget);
-    EXPECT_EQ(view.mid(2).join(' '), "--size 160x90 --environment 1 --aa none");
+    EXPECT_EQ(view.mid(2).join(' '), "--size 160x90 --environment 1 --model " + ball + " --aa none");
     const QImage drawn = render(view), saved(picture);
     ASSERT_EQ(drawn.size(), saved.size());
     EXPECT_EQ(differingPixels(drawn, saved), 0);
