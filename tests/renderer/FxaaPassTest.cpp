@@ -185,15 +185,18 @@ bool flatAround(const Grey &image, int x, int y)
 }
 
 // Long, shallow edges in both orientations and a steep one, as a sphere's outline has.
+bool inTriangle(double x, double y)
+{
+    const auto edge = [](double ax, double ay, double bx, double by, double px, double py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    return edge(3.3, 7.2, 60.1, 15.7, x, y) >= 0 && edge(60.1, 15.7, 11.4, 58.9, x, y) >= 0
+        && edge(11.4, 58.9, 3.3, 7.2, x, y) >= 0;
+}
+
 TEST_F(FxaaPassTest, TriangleEdgesTurnToCoverageAndFlatAreasStayExact)
 {
-    const auto edge = [](double ax, double ay, double bx, double by, double x, double y) {
-        return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    };
-    const Shape triangle = [&](double x, double y) {
-        return edge(3.3, 7.2, 60.1, 15.7, x, y) >= 0 && edge(60.1, 15.7, 11.4, 58.9, x, y) >= 0
-            && edge(11.4, 58.9, 3.3, 7.2, x, y) >= 0;
-    };
+    const Shape triangle = inTriangle;
     const Grey input = rasterize(triangle);
     const std::vector<double> truth = coverage(triangle);
     const Grey out = filter(input);
@@ -236,6 +239,29 @@ TEST_F(FxaaPassTest, TriangleEdgesTurnToCoverageAndFlatAreasStayExact)
         }
     ASSERT_GT(pairs, 1000);
     EXPECT_GT(double(ordered) / pairs, 0.9) << ordered << " of " << pairs << " pairs ordered";
+}
+
+// An edge of little contrast, lumas 0.60 and 0.75 (the triangle in those two greys): above FXAA's
+// threshold of 0.166 of the brighter side, so smoothed as any edge is. Twice the threshold left it
+// aliased and passed every other test.
+TEST_F(FxaaPassTest, LowContrastEdgesAreSmoothedToo)
+{
+    const int dark = 153, light = 191; // 0.60 and 0.75 of 255
+    const Grey aliased = rasterize(inTriangle);
+    const std::vector<double> truth = coverage(inTriangle);
+    Grey input(aliased.size());
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = aliased[i] == kDark ? dark : light;
+    const Grey out = filter(input);
+    double inputError = 0.0, outputError = 0.0;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (truth[i] > 0.0 && truth[i] < 1.0) {
+            const double expected = truth[i] * dark + (1.0 - truth[i]) * light;
+            inputError += std::abs(input[i] - expected);
+            outputError += std::abs(out[i] - expected);
+        }
+    ASSERT_GT(inputError, 0.0);
+    EXPECT_LT(outputError, 0.5 * inputError);
 }
 
 // A one-pixel line, along the rows and slanted, stays a line: neither erased nor smeared.
@@ -339,21 +365,26 @@ TEST_F(FxaaPassTest, OutlinesInTheDepthAreSmoothedOverTexture)
     Grey input(aliased.size());
     for (std::size_t i = 0; i < input.size(); ++i)
         input[i] = aliased[i] == kDark ? kDark : texture[i];
-    // The disc nearer than the textured ground (depth 0.3 against 0.6), then both at one depth.
-    const Grey stepped = filterAt(input, [&aliased](int i) { return aliased[std::size_t(i)] == kDark ? 0.3f : 0.6f; });
-    const Grey level = filterAt(input, [](int) { return 0.6f; });
-    double inputError = 0.0, steppedError = 0.0, levelError = 0.0;
-    for (std::size_t i = 0; i < input.size(); ++i)
-        if (truth[i] > 0.0 && truth[i] < 1.0) {
-            const double expected = truth[i] * kDark + (1.0 - truth[i]) * texture[i];
-            inputError += std::abs(input[i] - expected);
-            steppedError += std::abs(stepped[i] - expected);
-            levelError += std::abs(level[i] - expected);
-        }
-    // 0.74 and 0.85 of the aliased error: pixels of the texture beside the outline find their
-    // larger step to their own kind, and stay.
-    EXPECT_LT(steppedError, 0.8 * inputError);
-    EXPECT_GT(levelError, steppedError + 0.05 * inputError);
+    const auto error = [&](const Grey &out) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < input.size(); ++i)
+            if (truth[i] > 0.0 && truth[i] < 1.0)
+                sum += std::abs(out[i] - (truth[i] * kDark + (1.0 - truth[i]) * texture[i]));
+        return sum;
+    };
+    const double inputError = error(input);
+    const double levelError = error(filterAt(input, [](int) { return 0.6f; })); // both at one depth
+    // The disc nearer than the textured ground: far nearer, and by the view distance 7.5% nearer
+    // (1 - depth 0.43 against 0.40), just past the 5% an outline needs (a 50% rule passed the first).
+    for (const float near : {0.3f, 0.57f}) {
+        SCOPED_TRACE(near);
+        const double steppedError =
+            error(filterAt(input, [&aliased, near](int i) { return aliased[std::size_t(i)] == kDark ? near : 0.6f; }));
+        // 0.74 and 0.85 of the aliased error: pixels of the texture beside the outline find their
+        // larger step to their own kind, and stay.
+        EXPECT_LT(steppedError, 0.8 * inputError);
+        EXPECT_GT(levelError, steppedError + 0.05 * inputError);
+    }
 }
 
 } // namespace
