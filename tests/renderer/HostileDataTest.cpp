@@ -2,6 +2,9 @@
 // fails, without crashing or hanging, with exactly the log entries of the components that failed.
 #include "renderer/Renderer.h"
 
+#include "assets/meshcheck/MeshFileCheck.h"
+#include "assets/meshcheck/Nesting.h"
+
 #include "gpu/ShaderSource.h"
 #include "support/GlContextTest.h"
 #include "support/LogCapture.h"
@@ -10,7 +13,11 @@
 
 #include <glad/gl.h>
 
+#include <QTemporaryDir>
+
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -549,6 +556,15 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
                     "\tC: \"OO\",100,100\n}\n")},
          {"ERROR::ASSIMP::  the model's nodes contain themselves: data/meshes/twice.fbx \n",
           "Failed to open mesh file:  data/meshes/twice.fbx"}},
+        // At the limit a model loads (its triangle the sphere's mesh); one level more it does not.
+        {"MeshInGltfChainAtTheLimit",
+         {sphere("meshes/limit.gltf", "materials/sphere_constant.material"),
+          deepModel("limit.gltf", gltfNodeChain(1024, 1, false))},
+         {}},
+        {"MeshInGltfChainOneLevelPastTheLimit",
+         {sphere("meshes/past.gltf", "materials/sphere_constant.material"),
+          deepModel("past.gltf", gltfNodeChain(1025, 1, false))},
+         deepModelFailure("past.gltf")},
         {"MeshInAc3dNestedTooDeep", // 10,000 objects each the one kid of the one before, 200 KB
          {sphere("meshes/deep.ac", "materials/sphere_constant.material"),
           deepModel("deep.ac",
@@ -620,6 +636,57 @@ std::vector<HostileCase> hostileCases(int maxTextureSize)
 }
 
 class HostileData : public vantorel::test::GlContextTest {};
+
+// Each nesting count at its limit: a model exactly kMaxModelNesting levels deep passes the check
+// and one level more is refused, in every format it counts (an off-by-one in any of them passed
+// the tests of 10,000 levels and more). Levels as each format's check counts them: elements, braces
+// or records below the file's own wrappers, nodes of a chain, bones, objects.
+TEST(ModelNesting, ExactlyTheLimitPassesAndOneMoreIsRefused)
+{
+    const struct {
+        const char *file;
+        std::function<std::string(int)> model;
+    } formats[] = {
+        {"chain.gltf", [](int depth) { return gltfNodeChain(depth, 1, false); }},
+        {"chain.glb", [](int depth) { return gltfNodeChain(depth, 1, true); }},
+        {"chain1.gltf", [](int depth) { return gltf1NodeChain(depth); }},
+        {"nested.dae", // XML elements, the three around the nodes included
+         [](int depth) {
+             return nestedModel("<?xml version=\"1.0\"?>\n<COLLADA><library_visual_scenes><visual_scene id=\"s\">",
+                                "<node>", "</node>", "</visual_scene></library_visual_scenes></COLLADA>\n", depth - 3);
+         }},
+        {"instances.dae", [](int depth) { return colladaInstanceChain(depth - 1, 1, false); }}, // under the scene's node
+        {"braces.fbx", [](int depth) { return nestedModel("; FBX 7.4.0 project file\n", "A: {\n", "}\n", "", depth); }},
+        {"records.fbx", [](int depth) { return nestedBinaryFbx(depth); }},
+        {"models.fbx", [](int depth) { return fbxModelGraph(depth - 1, 1, false, false); }}, // and the mesh's model
+        {"models_binary.fbx", [](int depth) { return fbxModelGraph(depth - 1, 1, false, true); }},
+        {"frames.x", [](int depth) { return nestedModel("xof 0303txt 0032\n", "Frame a {\n", "}\n", "", depth); }},
+        {"objects.ac",
+         [](int depth) {
+             return nestedModel("AC3Db\nMATERIAL \"\" rgb 1 1 1 amb 0.2 0.2 0.2 emis 0 0 0 spec 0.5 0.5 0.5 shi 10 "
+                                "trans 0\n",
+                                "OBJECT group\nkids 1\n", "",
+                                "OBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\nmat 0\n"
+                                "refs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n",
+                                depth);
+         }},
+        {"bones.smd", [](int depth) { return smdBoneChain(depth); }},
+        {"nodes.3ds", [](int depth) { return tdsNodeChain(depth); }},
+        {"nodes.b3d", [](int depth) { return b3dNodeChain(depth); }},
+    };
+    QTemporaryDir dir;
+    for (const auto &format : formats)
+        for (const int depth : {meshcheck::kMaxModelNesting, meshcheck::kMaxModelNesting + 1}) {
+            SCOPED_TRACE(std::string(format.file) + " " + std::to_string(depth));
+            const std::string path = dir.filePath(format.file).toStdString();
+            std::ofstream(path, std::ios::binary) << format.model(depth);
+            const std::string problem = meshFileProblem(path.c_str());
+            if (depth == meshcheck::kMaxModelNesting)
+                EXPECT_EQ(problem, "");
+            else
+                EXPECT_EQ(problem, "the model nests deeper than 1024 levels: " + path);
+        }
+}
 
 TEST_F(HostileData, EachBrokenFileFailsTheSetUpWithItsMessages)
 {

@@ -50,8 +50,8 @@ bool threeDsNestsWithin(const char *bytes, std::size_t size)
                     }
                 }
             }
-            if (parent != 0xFFFF)
-                parents.insert(self, parent);
+            // 0xFFFF: no parent. A root is a level too (it was left out, so a chain of 1025 nodes passed).
+            parents.insert(self, parent == 0xFFFF ? -1 : parent);
         }
     }
     return parentChainsWithin(parents);
