@@ -6,6 +6,17 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
+int maxFramebufferSide()
+{
+    GLint texture = 0;
+    GLint viewport[2] = {};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::min({texture, viewport[0], viewport[1]});
+}
+
 // The tests both attach operations make first.
 bool Fbo::canAttach(const Texture *texture) const
 {

@@ -7,6 +7,10 @@
 
 class Texture;
 
+// The largest width or height a frame's targets and viewport take in the current context: the
+// least of GL_MAX_TEXTURE_SIZE and GL_MAX_VIEWPORT_DIMS. Past it the targets are incomplete.
+int maxFramebufferSide();
+
 // One framebuffer object over up to eight colour textures and an optional depth texture.
 // Configured first (attachTexture, setDepthTexture), then built once with create(); after the
 // textures are resized, resize() rebuilds it around their new names.

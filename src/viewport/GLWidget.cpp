@@ -4,6 +4,7 @@
 #include "viewport/Controls.h"
 #include "viewport/Input.h"
 
+#include "gpu/Fbo.h"
 #include "renderer/FrameImage.h"
 #include "renderer/Renderer.h"
 #include "renderer/SceneLayout.h"
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -55,6 +57,12 @@ void GLWidget::initializeGL()
         return;
     }
     glReady = true;
+    // Targets past OpenGL's limit are incomplete (the widget's own framebuffer too: a dozen
+    // "Fbo is not complete" per resize, and no picture), so the view grows no larger.
+    viewLimit = maxFramebufferSide();
+    setMaximumSize(viewLimit, viewLimit);
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
 
     camera.fieldOfView = SceneLayout::kFieldOfView;
     camera.setPerspective(width(), height(), SceneLayout::kNearPlane, SceneLayout::kFarPlane);
@@ -94,6 +102,21 @@ void GLWidget::resizeGL(int width, int height)
     camera.setPerspective(width, height, SceneLayout::kNearPlane, SceneLayout::kFarPlane);
     // The widget's framebuffer name can change on every resize.
     renderer->resize(width, height, defaultFramebufferObject());
+}
+
+bool GLWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Said once each time the room for the view grows past the limit.
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        const QSize room = static_cast<QResizeEvent *>(event)->size();
+        const bool past = room.width() > viewLimit || room.height() > viewLimit;
+        if (past && !roomPastLimit)
+            qDebug().nospace() << "The room for the view, " << room.width() << "x" << room.height()
+                               << " pixels, is larger than this OpenGL's limit of " << viewLimit
+                               << " a side: the view is drawn at most that large";
+        roomPastLimit = past;
+    }
+    return QOpenGLWidget::eventFilter(watched, event);
 }
 
 void GLWidget::paintGL()

@@ -59,6 +59,7 @@ protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Modal critical box, then the viewport closes; the main window stays.
@@ -87,4 +88,8 @@ private:
     double lastStatsShown = -1.0e9;
     // False when the entry points or a required extension are missing: no GL call may follow.
     bool glReady = false;
+    // The largest side the view is drawn at (maxFramebufferSide), and whether the room the parent
+    // gives it is past that.
+    int viewLimit = 0;
+    bool roomPastLimit = false;
 };

@@ -2,6 +2,7 @@
 #include "viewport/GLWidget.h"
 
 #include "PanoramaFiles.h"
+#include "gpu/Fbo.h"
 #include "gpu/TextureReadback.h"
 #include "renderer/Environment.h"
 #include "renderer/Renderer.h"
@@ -57,16 +58,26 @@ TEST(ViewportHooks, FailedSetupReportsHidesTheViewportAndKeepsTheTimer)
     EXPECT_EQ(timers[0]->interval(), 0);
 }
 
-TEST(ViewportHooks, EnvironmentKeysSwitchOnEveryHeldFrame)
-{
-    Input::reset();
+// A 96 x 64 viewport whose scene is set up.
+class ViewportScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Input::reset();
+        widget = showViewport(window, 96, 64);
+        ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
+        ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
+        ASSERT_EQ(widget->sceneRenderer()->size, QSize(96, 64));
+    }
+
     ModalCloser box;
     QWidget window;
-    GLWidget *widget = showViewport(window, 96, 64);
-    ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
-    ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
+    GLWidget *widget = nullptr;
+};
+
+TEST_F(ViewportScene, EnvironmentKeysSwitchOnEveryHeldFrame)
+{
     Renderer &renderer = *widget->sceneRenderer();
-    ASSERT_EQ(renderer.size, QSize(96, 64));
 
     sendKey(*widget, QEvent::KeyPress, Qt::Key_2);
     EXPECT_TRUE(spin([&] { return renderer.environmentIndex == 1; }));
@@ -81,6 +92,39 @@ TEST(ViewportHooks, EnvironmentKeysSwitchOnEveryHeldFrame)
     spin([&] { return Input::keyState(Qt::Key_1) == InputUntracked; }, 5000);
     EXPECT_EQ(renderer.environmentIndex, 0);
     Input::reset();
+}
+
+// A view wider than OpenGL's limit draws at the largest size that fits and says so once; its
+// targets, and the widget's own framebuffer, were incomplete: a dozen "Fbo is not complete" per resize.
+TEST_F(ViewportScene, AViewPastTheLimitDrawsAtTheLargestSizeThatFits)
+{
+    Renderer &renderer = *widget->sceneRenderer();
+    widget->makeCurrent();
+    const int limit = maxFramebufferSide();
+    widget->doneCurrent();
+
+    LogCapture log;
+    window.resize(limit + 40, 48);
+    widget->resize(limit + 40, 48);
+    ASSERT_TRUE(spin([&] { return renderer.size != QSize(96, 64); }));
+    EXPECT_EQ(renderer.size, QSize(limit, 48));
+    // A few frames at that size.
+    int frames = 0;
+    QObject::connect(widget, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    spin([&] { return frames >= 3; }, 20000);
+    // A second resize past the limit says nothing more.
+    window.resize(limit + 80, 48);
+    widget->resize(limit + 80, 48);
+    frames = 0;
+    spin([&] { return frames >= 2; }, 20000);
+    EXPECT_EQ(renderer.size, QSize(limit, 48));
+    EXPECT_EQ(log.entries(), std::vector<std::string>{"The room for the view, " + std::to_string(limit + 40)
+                                                      + "x48 pixels, is larger than this OpenGL's limit of "
+                                                      + std::to_string(limit)
+                                                      + " a side: the view is drawn at most that large"});
+    widget->makeCurrent();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    widget->doneCurrent();
 }
 
 // A panorama of one colour everywhere.

@@ -7,6 +7,7 @@
 #include "ModelOption.h"
 #include "ToolCommandLine.h"
 
+#include "gpu/Fbo.h"
 #include "renderer/FrameImage.h"
 #include "renderer/FrameViews.h"
 #include "renderer/SceneCapture.h"
@@ -153,11 +154,7 @@ int main(int argc, char *argv[])
     QString error;
     if (!session.start(argc, argv, &error))
         return cli.fail(error);
-    GLint maxTexture = 0;
-    GLint maxViewport[2] = {};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const int limit = std::min({maxTexture, maxViewport[0], maxViewport[1]});
+    const int limit = maxFramebufferSide();
     if (width > limit || height > limit)
         return cli.fail(QString("--size %1x%2 is larger than this OpenGL's limit of %3 pixels a side")
                             .arg(width).arg(height).arg(limit));
