@@ -2,6 +2,7 @@
 
 #include "envmap/HdrCubeMap.h"
 #include "envmap/Panorama.h"
+#include "texcontainer/InputFile.h"
 #include "texcontainer/Loader.h"
 #include "texcontainer/Target.h"
 
@@ -12,7 +13,6 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
-#include <vector>
 
 using namespace texcontainer;
 
@@ -29,28 +29,22 @@ std::string readHead(const std::string &path)
     return std::string(head, std::size_t(std::max<std::streamsize>(file.gcount(), 0)));
 }
 
-// A panorama's bytes, judged by their signature before the rest is read: a file named .hdr that is
-// no panorama (2 GB of it) was read whole before it was refused.
-bool readPanoramaBytes(const std::string &path, std::vector<char> &bytes, std::string &error)
+// A panorama file's pixels, the file read whole; empty with the reason in `error`. Its signature
+// is judged from the first bytes before the rest is read: a file named .hdr that is no panorama
+// (2 GB of it) was read whole before it was refused.
+Panorama readPanorama(InputFile &file, std::string &error)
 {
-    const std::optional<std::uintmax_t> size = inputFileSize(path, error);
-    if (!size)
-        return false;
-    if (*size == 0) {
+    if (file.size() == 0) {
         error = "empty file";
-        return false;
+        return {};
     }
-    if (const std::string head = readHead(path); !Panorama::isPanorama(head.data(), head.size())) {
+    if (!Panorama::isPanorama(file.bytes().data(), file.bytes().size())) {
         error = Panorama::kNoSignature;
-        return false;
+        return {};
     }
-    std::ifstream file(path, std::ios::binary);
-    bytes.resize(std::size_t(*size));
-    if (!file.read(bytes.data(), std::streamsize(bytes.size()))) {
-        error = "cannot read file";
-        return false;
-    }
-    return true;
+    if (!file.readRest(error))
+        return {};
+    return Panorama::decode(file.bytes().data(), file.bytes().size(), error);
 }
 
 // Clears the bits of `field` in every word of type Word whose exponent bits (`exponent`, inside
@@ -107,35 +101,42 @@ bool isPanoramaFile(const std::string &path)
     return Panorama::isPanorama(head.data(), head.size());
 }
 
+LoadResult readEnvironment(const std::string &path, const ImportOptions &options)
+{
+    LoadResult read;
+    if (!HdrCubeMap::canEncode(options.format)) {
+        read.error = std::string("cannot write ") + formatName(options.format);
+        return read;
+    }
+    InputFile file;
+    if (!file.open(path, read.error))
+        return read;
+    if (Panorama::isPanoramaName(path) || Panorama::isPanorama(file.bytes().data(), file.bytes().size())) {
+        const Panorama panorama = readPanorama(file, read.error);
+        if (panorama.empty())
+            return read;
+        file.close();
+        read.texture = panorama.toCube(options.size).encode(options.format);
+        return read;
+    }
+    // A container is judged by its header before its body is read.
+    read = tryLoadInput(file);
+    clearNonFiniteTexels(read.texture);
+    return read;
+}
+
 TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error)
 {
-    if (!HdrCubeMap::canEncode(options.format)) {
-        error = std::string("cannot write ") + formatName(options.format);
+    LoadResult read = readEnvironment(path, options);
+    if (read.texture.empty()) {
+        error = read.error;
         return {};
     }
-    if (isPanoramaFile(path)) {
-        std::vector<char> bytes;
-        if (!readPanoramaBytes(path, bytes, error))
-            return {};
-        const Panorama panorama = Panorama::decode(bytes.data(), bytes.size(), error);
-        if (panorama.empty())
-            return {};
-        bytes = {};
-        return panorama.toCube(options.size).encode(options.format);
-    }
-
-    // A container is judged by its header before its body is read.
-    LoadResult loaded = tryLoadFile(path);
-    if (loaded.texture.empty()) {
-        error = loaded.error;
-        return {};
-    }
-    TextureData &cube = loaded.texture;
+    TextureData &cube = read.texture;
     if (cube.target() != TARGET_CUBE) {
         error = std::string("a ") + targetName(cube.target()) + " texture, not a cube map or a panorama";
         return {};
     }
-    clearNonFiniteTexels(cube);
     const bool complete = cube.levels() == TextureData::maxLevels(cube.extent(0));
     if (complete && (!options.convertCubeMaps || cube.format() == options.format))
         return std::move(cube);

@@ -5,6 +5,7 @@
 // DDS or KMG cube map passes through, its mip chain rebuilt when the file holds fewer levels.
 
 #include "texcontainer/Format.h"
+#include "texcontainer/Loader.h"
 #include "texcontainer/TextureData.h"
 
 #include <string>
@@ -22,9 +23,18 @@ struct ImportOptions {
 // True for a name ending in .hdr or .exr or a file that starts with a panorama's signature.
 bool isPanoramaFile(const std::string &path);
 
-// The cube map, every level down to 1 x 1; empty with the reason in `error` (without the path).
-// A cube map file whose chain is complete comes back as it is; one with missing levels is
-// rebuilt in options.format from the levels it has (which must be in a float format).
+// The environment file at `path`, opened once and judged by its name and first bytes: a panorama
+// resampled into a cube map (options.size a face, options.format, every level), or a KTX, DDS or
+// KMG container's texture as the file holds it, whatever its target, read as the texture loader
+// reads it. Non-finite texels read as 0 in either. On failure the texture is empty and the
+// reason (without the path) in `error`.
+texcontainer::LoadResult readEnvironment(const std::string &path, const ImportOptions &options);
+
+// What vantorel-envmap writes: readEnvironment's cube map with every level down to 1 x 1; empty
+// with the reason in `error` (without the path) for anything but a cube map or a panorama. A
+// cube map file whose chain is complete comes back as it is (unless options.convertCubeMaps);
+// one with missing levels is rebuilt in options.format from the levels it has (which must be in
+// a float format).
 texcontainer::TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error);
 
 // Sets every NaN or infinite texel component of a texture in an uncompressed float format (16-

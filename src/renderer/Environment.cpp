@@ -9,13 +9,7 @@
 
 EnvironmentData readEnvironment(const std::string &path)
 {
-    EnvironmentData read{path, {}};
-    if (envmap::isPanoramaFile(path)) {
-        read.data.texture = envmap::importEnvironment(path, envmap::ImportOptions{}, read.data.error);
-    } else {
-        read.data = texcontainer::tryLoadFile(path);
-        envmap::clearNonFiniteTexels(read.data.texture);
-    }
+    EnvironmentData read{path, envmap::readEnvironment(path, envmap::ImportOptions{})};
     if (read.data.error.empty())
         read.data.error = Texture::targetProblem(read.data.texture, texcontainer::TARGET_CUBE);
     return read;

@@ -13,15 +13,15 @@ class Texture;
 
 // Loads a KTX, DDS or KMG cube map, or an equirectangular panorama (a name ending in .hdr or
 // .exr, or a Radiance or OpenEXR signature) converted on load as vantorel-envmap converts it
-// (512² a face, RGBA16F, full mip chain). NaN and infinite texels read as 0 in either
-// (envmap::clearNonFiniteTexels). On success the map stays bound on the active unit.
+// (512² a face, RGBA16F, full mip chain). NaN and infinite texels read as 0 in either. On
+// success the map stays bound on the active unit.
 // False when the texture load failed or the file holds anything but a cube map (logged by the
 // load, which keeps the reason in the texture's loadError; a panorama that cannot be read is
 // logged as a file that cannot).
 bool loadEnvironment(Texture &environment, const char *path, float maxAnisotropy);
 
-// The half of that load that needs no OpenGL: the file read, a panorama converted, non-finite
-// texels cleared, anything but a cube map refused. `data.error` says why it cannot be used, in
+// The half of that load that needs no OpenGL: envmap::readEnvironment, which opens the file once
+// and tells a panorama from a container, and anything but a cube map refused. `data.error` says why it cannot be used, in
 // words without the path. Whoever wants a file checked before any window or context exists reads
 // it so, and uploads what it read.
 struct EnvironmentData {

@@ -2,18 +2,10 @@
 
 #include "texcontainer/Readers.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <new>
-#include <vector>
 
 namespace texcontainer {
 namespace {
-
-// The start of a file, read first: far more than any header (DDS with its extension is 148 bytes,
-// KTX 64 and its key/value data), so a header that is refused is refused without reading the body.
-constexpr std::size_t kHeaderBytes = 64 * 1024;
 
 // Whether a reason says only that bytes are missing, so the rest of the file may hold them.
 bool missingBytes(const std::string& reason)
@@ -76,42 +68,26 @@ std::optional<std::uintmax_t> inputFileSize(const std::string &path, std::string
 
 LoadResult tryLoadFile(const std::string &path)
 {
+    InputFile file;
     LoadResult failure;
-    const std::optional<std::uintmax_t> size = inputFileSize(path, failure.error);
-    if (!size)
+    if (!file.open(path, failure.error))
         return failure;
-    const std::uintmax_t length = *size;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        failure.error = "cannot open file";
-        return failure;
-    }
-    const std::size_t head = std::min<std::size_t>(std::size_t(length), kHeaderBytes);
-    std::vector<std::uint8_t> bytes(head);
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(head));
-    if (std::size_t(file.gcount()) != head) {
-        failure.error = "cannot read file";
-        return failure;
-    }
+    return tryLoadInput(file);
+}
+
+LoadResult tryLoadInput(InputFile &file)
+{
     // The header first: a file that is no texture, or whose header is refused, is refused
     // without reading the rest.
-    if (head == length)
-        return tryLoad(bytes.data(), bytes.size());
-    LoadResult fromHead = tryLoad(bytes.data(), bytes.size());
+    if (file.whole())
+        return tryLoad(file.bytes().data(), file.bytes().size());
+    LoadResult fromHead = tryLoad(file.bytes().data(), file.bytes().size());
     if (fromHead.error.empty() || !missingBytes(fromHead.error))
         return fromHead;
-    try {
-        bytes.resize(std::size_t(length));
-    } catch (const std::bad_alloc&) {
-        failure.error = "file too large";
+    LoadResult failure;
+    if (!file.readRest(failure.error))
         return failure;
-    }
-    file.read(reinterpret_cast<char*>(bytes.data() + head), std::streamsize(bytes.size() - head));
-    if (std::size_t(file.gcount()) != bytes.size() - head) {
-        failure.error = "cannot read file";
-        return failure;
-    }
-    return tryLoad(bytes.data(), bytes.size());
+    return tryLoad(file.bytes().data(), file.bytes().size());
 }
 
 TextureData loadFile(const std::string& path)

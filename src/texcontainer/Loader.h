@@ -1,6 +1,7 @@
 #pragma once
 
 #include "texcontainer/Container.h"
+#include "texcontainer/InputFile.h"
 #include "texcontainer/TextureData.h"
 
 #include <cstddef>
@@ -39,5 +40,7 @@ std::optional<std::uintmax_t> inputFileSize(const std::string &path, std::string
 // The same for a whole file ("cannot open file", "empty file" as reasons of their own).
 TextureData loadFile(const std::string& path);
 LoadResult tryLoadFile(const std::string& path);
+// The same for a file opened already; its body is read only when the header is accepted.
+LoadResult tryLoadInput(InputFile &file);
 
 } // namespace texcontainer

@@ -11,8 +11,10 @@
 #include "texcontainer/Writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -406,6 +408,55 @@ TEST_F(PanoramaConversion, CubeMapsPassThroughWithTheirChainCompleted)
     std::string error;
     EXPECT_TRUE(envmap::importEnvironment(flatPath, {}, error).empty());
     EXPECT_EQ(error, "a TARGET_2D texture, not a cube map or a panorama");
+}
+
+// readEnvironment, the renderer's road, judges a file by its name and first bytes and reads it in
+// the one opening, for a panorama by name or by signature and for a container; a container comes
+// back as the file holds it (the upload refuses other targets than a cube map).
+TEST_F(PanoramaConversion, EachEnvironmentFileIsOpenedOnce)
+{
+    const envmap::Panorama sky = makePanorama(16, 8, [](glm::dvec3 d, int, int) { return glm::vec3(d.y + 1.0); });
+    const std::string named = write(sky, PanoramaFile::Radiance);
+    const std::string unnamed = dir.filePath("sky.ktx").toStdString();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(named), QString::fromStdString(unnamed)));
+    const TextureData full = convert(named, 8);
+    const std::string cubePath = dir.filePath("cube.dds").toStdString();
+    const std::string flatPath = dir.filePath("flat.ktx").toStdString();
+    ASSERT_TRUE(saveFile(full, cubePath));
+    ASSERT_TRUE(saveFile(TextureData(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{8, 8, 1}, 1, 1, 1), flatPath));
+
+    const struct {
+        std::string path;
+        Target target;
+        std::uint32_t levels;
+    } cases[] = {
+        {named, TARGET_CUBE, 4}, {unnamed, TARGET_CUBE, 4}, {cubePath, TARGET_CUBE, 4}, {flatPath, TARGET_2D, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const int watch = ::inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        // Reads and closes watched too, so that two openings do not coalesce into one event.
+        ASSERT_GE(::inotify_add_watch(watch, c.path.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE), 0);
+        const LoadResult read = envmap::readEnvironment(c.path, {8, FORMAT_RGBA16_SFLOAT_PACK16});
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        EXPECT_EQ(opens, 1);
+        ASSERT_TRUE(read.error.empty()) << read.error;
+        EXPECT_EQ(read.texture.target(), c.target);
+        EXPECT_EQ(read.texture.levels(), c.levels);
+        if (c.target == TARGET_CUBE) {
+            ASSERT_EQ(read.texture.size(), full.size());
+            EXPECT_EQ(std::memcmp(read.texture.data(), full.data(), full.size()), 0);
+        }
+    }
 }
 
 // A cube map's NaN and infinite texels read as 0, as a panorama's do, whether it passes through
