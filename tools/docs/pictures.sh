@@ -9,47 +9,35 @@
 # Needs the built tree, Xvfb, openbox, xdotool and ImageMagick (setup.sh's test packages). Also the
 # CMake target `docs_pictures`.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+script=$(realpath "$0")
 check=no
 if [ "${1:-}" = --check ]; then check=yes; shift; fi
-bin=$(realpath "${1:-build}")/bin
+build=$(realpath "${1:-$(dirname "$script")/../../build}")
+cd "$(dirname "$script")/../.."
+bin=$build/bin
 [ -x "$bin/vantorel" ] && [ -x "$bin/vantorel-render" ] || { echo "pictures.sh: no built vantorel in $bin" >&2; exit 2; }
 docs=$PWD/docs
 
-if [ -z "${VANTOREL_PICTURES_INNER:-}" ]; then
-    again=("$0")
-    [ "$check" = no ] || again+=(--check)
-    VANTOREL_PICTURES_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "${again[@]}" "$(dirname "$bin")"
-fi
-
-out=$(mktemp -d)
-mkdir -m 700 "$out/run"
-export XDG_RUNTIME_DIR=$out/run
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true; rm -rf "$out"' EXIT
-sleep 1
+# The application's own end-to-end steps: its own X server (1280 x 800), openbox, a private folder.
+. tests/app/window_e2e.sh
+again=("$script")
+[ "$check" = no ] || again+=(--check)
+on_own_display "${again[@]}" "$build"
+on_desktop
+out=$work
 
 "$bin/vantorel-render" --out "$out/vantorel-render.png" >/dev/null
 "$bin/vantorel-render" --size 320x180 --view all --out "$out/vantorel-render-views.png" >/dev/null
 
 # The window once its first frames are on screen: F12 saves a frame only after one was drawn.
-(cd "$out" && exec "$bin/vantorel") >"$out/log.txt" 2>&1 &
-app=$!
-win=""
-for _ in $(seq 1 300); do
-    win=$(xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.2
-done
-[ -n "$win" ] || { cat "$out/log.txt"; echo "pictures.sh: no window" >&2; exit 1; }
+start_window "$bin/vantorel"
 sleep 1 # maximised by the window manager
 xdotool windowactivate --sync "$win" key F12
 for _ in $(seq 1 300); do
     ls "$out"/vantorel-2*.png >/dev/null 2>&1 && break
     sleep 0.2
 done
-ls "$out"/vantorel-2*.png >/dev/null 2>&1 || { cat "$out/log.txt"; echo "pictures.sh: no frame saved" >&2; exit 1; }
+ls "$out"/vantorel-2*.png >/dev/null 2>&1 || { cat log.txt; echo "pictures.sh: no frame saved" >&2; exit 1; }
 sleep 1 # that frame composed into the window
 import -window root "$out/screenshot.png"
 kill $app
