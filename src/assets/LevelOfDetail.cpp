@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <tuple>
 #include <unordered_map>
 
@@ -24,7 +23,7 @@ namespace {
 // side), each sqrt(2) times the one before, up to a 16th of the extent: an object is a few pixels
 // across by the time a level that coarse may be drawn.
 constexpr float kFinestRelativeError = 1.0f / 4096.0f;
-constexpr int kErrorSteps = 17;
+constexpr int kErrorSteps = 9;
 
 // A level shorter than this share of the one before is not worth its indices.
 constexpr float kMinReduction = 0.95f;
@@ -66,15 +65,25 @@ struct SurfacePoint {
 };
 
 // The largest distance from one of `points` to the grid's triangles that face its way.
-float largestDistance(const TriangleGrid &grid, std::vector<SurfacePoint> points)
+float largestDistance(const TriangleGrid &grid, const std::vector<SurfacePoint> &points)
 {
-    // In an order that scatters them over the mesh, the largest distance soon stands near its
-    // final value, and most points then only need to find some triangle within it.
-    std::shuffle(points.begin(), points.end(), std::minstd_rand(1));
+    // A few points spread over the mesh first set the largest distance near its final value; the
+    // rest, in their own order (neighbours after neighbours), then mostly find the triangle the
+    // point before them found within it.
     float largest = 0.0f;
-    for (const SurfacePoint &p : points)
-        if (!grid.within(p.position, p.normal, largest))
-            largest = std::max(largest, grid.distance(p.position, p.normal));
+    std::uint32_t hint = TriangleGrid::kNone;
+    constexpr std::size_t kSeeds = 16;
+    for (std::size_t i = 0; i < kSeeds && !points.empty(); ++i) {
+        const SurfacePoint &p = points[i * points.size() / kSeeds];
+        largest = std::max(largest, grid.distance(p.position, p.normal, &hint));
+    }
+    for (const SurfacePoint &p : points) {
+        if (const std::uint32_t t = grid.within(p.position, p.normal, largest, hint); t != TriangleGrid::kNone) {
+            hint = t;
+            continue;
+        }
+        largest = std::max(largest, grid.distance(p.position, p.normal, &hint));
+    }
     return largest;
 }
 
@@ -95,15 +104,18 @@ BoundingSphere boundingSphere(const std::vector<MeshVertex> &vertices)
     return sphere;
 }
 
-std::vector<MeshLevel> buildLevels(const std::vector<MeshVertex> &vertices, std::vector<std::uint32_t> &indices)
+LevelChain buildLevelChain(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &fullIndices,
+                           bool sideBySide)
 {
-    std::vector<MeshLevel> levels{{0, std::int32_t(indices.size()), 0.0f}};
+    LevelChain chain{fullIndices, {{0, std::int32_t(fullIndices.size()), 0.0f}}};
+    const std::vector<std::uint32_t> &indices = fullIndices;
+    std::vector<MeshLevel> &levels = chain.levels;
     // A position that is no number has no distance to measure: such a mesh is drawn whole.
     const bool finite = std::all_of(vertices.begin(), vertices.end(), [](const MeshVertex &v) {
         return std::isfinite(v.position[0]) && std::isfinite(v.position[1]) && std::isfinite(v.position[2]);
     });
     if (vertices.empty() || indices.empty() || !finite)
-        return levels;
+        return chain;
     const float *positions = vertices.front().position;
     const std::vector<float> simplifierPositions = weldedPositions(vertices);
     // Each level is simplified from the one before: a chain costs a few times one simplification
@@ -113,7 +125,7 @@ std::vector<MeshLevel> buildLevels(const std::vector<MeshVertex> &vertices, std:
     for (int step = 0; step < kErrorSteps; ++step) {
         const std::vector<std::uint32_t> &from = steps.empty() ? indices : steps.back();
         std::vector<std::uint32_t> simplified(from.size());
-        const float target = kFinestRelativeError * std::pow(2.0f, 0.5f * float(step));
+        const float target = std::ldexp(kFinestRelativeError, step);
         simplified.resize(meshopt_simplify(simplified.data(), from.data(), from.size(), simplifierPositions.data(),
                                            vertices.size(), 3 * sizeof(float), 0, target, 0, nullptr));
         if (simplified.size() < from.size() && !simplified.empty())
@@ -128,28 +140,16 @@ std::vector<MeshLevel> buildLevels(const std::vector<MeshVertex> &vertices, std:
     points.reserve(vertices.size());
     for (const MeshVertex &v : vertices)
         points.push_back(glm::make_vec3(v.position));
-    // The full mesh's vertices, once each position and normal.
+    // The full mesh's vertices with their normals, in their own order.
     std::vector<SurfacePoint> corners;
     corners.reserve(vertices.size());
     for (const MeshVertex &v : vertices) {
         const glm::vec3 n = glm::make_vec3(v.normal);
         corners.push_back({glm::make_vec3(v.position), glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0.0f)});
     }
-    const auto lexical = [](const SurfacePoint &a, const SurfacePoint &b) {
-        const auto key = [](const SurfacePoint &p) {
-            return std::make_tuple(p.position.x, p.position.y, p.position.z, p.normal.x, p.normal.y, p.normal.z);
-        };
-        return key(a) < key(b);
-    };
-    std::sort(corners.begin(), corners.end(), lexical);
-    corners.erase(std::unique(corners.begin(), corners.end(),
-                              [](const SurfacePoint &a, const SurfacePoint &b) {
-                                  return a.position == b.position && a.normal == b.normal;
-                              }),
-                  corners.end());
     const TriangleGrid full(positions, sizeof(MeshVertex), indices);
     std::vector<float> errors(steps.size());
-    envmap::parallelFor(int(steps.size()), [&](int step) {
+    const auto measure = [&](int step) {
         const std::vector<std::uint32_t> &level = steps[std::size_t(step)];
         // Each triangle's centroid and the middles of its edges (those of a seam belong to one
         // triangle each side), with the triangle's normal.
@@ -165,8 +165,13 @@ std::vector<MeshLevel> buildLevels(const std::vector<MeshVertex> &vertices, std:
                 samples.push_back({p, n});
         }
         errors[std::size_t(step)] = std::max(largestDistance(TriangleGrid(positions, sizeof(MeshVertex), level), corners),
-                                             largestDistance(full, std::move(samples)));
-    });
+                                             largestDistance(full, samples));
+    };
+    if (sideBySide)
+        envmap::parallelFor(int(steps.size()), measure);
+    else
+        for (int step = 0; step < int(steps.size()); ++step)
+            measure(step);
     // Kept: the levels no coarser level matches in error, each clearly smaller than the one before.
     for (std::size_t k = 0; k < steps.size(); ++k) {
         bool bettered = false;
@@ -175,10 +180,10 @@ std::vector<MeshLevel> buildLevels(const std::vector<MeshVertex> &vertices, std:
         // No triangle facing a point's way at all: no distance (infinite).
         if (bettered || !std::isfinite(errors[k]) || float(steps[k].size()) > kMinReduction * float(levels.back().indexCount))
             continue;
-        levels.push_back({std::int32_t(indices.size()), std::int32_t(steps[k].size()), errors[k]});
-        indices.insert(indices.end(), steps[k].begin(), steps[k].end());
+        levels.push_back({std::int32_t(chain.indices.size()), std::int32_t(steps[k].size()), errors[k]});
+        chain.indices.insert(chain.indices.end(), steps[k].begin(), steps[k].end());
     }
-    return levels;
+    return chain;
 }
 
 float pixelsPerUnit(const glm::vec3 &worldCenter, float worldRadius, const DetailView &view)

@@ -26,10 +26,18 @@ struct BoundingSphere {
 
 BoundingSphere boundingSphere(const std::vector<MeshVertex> &vertices);
 
-// Level 0 is `indices` as given (all of them, error 0). Each coarser level is simplified from the
-// one before (meshoptimizer, the vertices left where they are) and appended to `indices`; a level
-// is kept only when it has clearly fewer triangles. Errors grow from level to level.
-std::vector<MeshLevel> buildLevels(const std::vector<MeshVertex> &vertices, std::vector<std::uint32_t> &indices);
+// A mesh's index buffer with its levels of detail: level 0 is the given list as it stands (all of
+// it, error 0); each coarser level is simplified from the one before (meshoptimizer, the vertices
+// left where they are) and follows in `indices`. A level is kept only when it has clearly fewer
+// triangles; errors grow from level to level.
+struct LevelChain {
+    std::vector<std::uint32_t> indices;
+    std::vector<MeshLevel> levels;
+};
+// `sideBySide` measures the levels on several threads; a caller that builds many chains at once
+// runs them side by side instead. No OpenGL: any thread may build one.
+LevelChain buildLevelChain(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices,
+                           bool sideBySide = true);
 
 // What the choice of a level needs of the frame: the camera's matrices and the viewport in pixels.
 struct DetailView {

@@ -58,6 +58,12 @@ bool Mesh::load(const char *path)
 
 void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices)
 {
+    create(vertices, indices, buildLevelChain(vertices, indices));
+}
+
+void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices,
+                  const LevelChain &chain)
+{
     indexCount = std::int32_t(indices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         for (int a = 0; a < 3; ++a) {
@@ -65,8 +71,7 @@ void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std
             boundsMin[a] = i == 0 ? p : std::min(boundsMin[a], p);
             boundsMax[a] = i == 0 ? p : std::max(boundsMax[a], p);
         }
-    std::vector<std::uint32_t> allLevels(indices);
-    levels = buildLevels(vertices, allLevels);
+    levels = chain.levels;
     bounds = boundingSphere(vertices);
 
     vao = VertexArrayName::generate();
@@ -81,8 +86,8 @@ void Mesh::create(const std::vector<MeshVertex> &vertices, const std::vector<std
     describeAttribute(3, 3, offsetof(MeshVertex, tangent));
     describeAttribute(4, 3, offsetof(MeshVertex, bitangent));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(allLevels.size() * sizeof(std::uint32_t)), allLevels.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(chain.indices.size() * sizeof(std::uint32_t)),
+                 chain.indices.data(), GL_STATIC_DRAW);
 }
 
 std::int32_t Mesh::draw(std::size_t level) const

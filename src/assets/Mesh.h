@@ -35,6 +35,9 @@ public:
     // which the caller has checked) into new buffers and a vertex array, with the levels of
     // detail after the full list. A model's primitives are made this way, each a mesh of its own.
     void create(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices);
+    // The same with the chain already built (buildLevelChain on these vertices).
+    void create(const std::vector<MeshVertex> &vertices, const std::vector<std::uint32_t> &indices,
+                const LevelChain &chain);
     // Binds the vertex array (left bound) and draws the level's indices (level 0: the full mesh's);
     // a program must be current. Returns the number of triangles drawn.
     std::int32_t draw(std::size_t level = 0) const;

@@ -1,5 +1,7 @@
 #include "assets/Model.h"
 
+#include "envmap/Parallel.h"
+
 #include "assets/ModelImport.h"
 #include "gpu/TextureInputs.h"
 #include "texcontainer/Srgb.h"
@@ -133,9 +135,17 @@ bool Model::create(ModelImport &import, float maxAnisotropy)
     import.images.clear();
     import.images.shrink_to_fit();
 
-    for (ModelPrimitive &p : import.primitives) {
+    // The primitives' levels of detail side by side, each chain on one thread (no OpenGL there).
+    std::vector<LevelChain> chains(import.primitives.size());
+    envmap::parallelFor(int(chains.size()), [&](int i) {
+        const ModelPrimitive &p = import.primitives[std::size_t(i)];
+        chains[std::size_t(i)] = buildLevelChain(p.vertices, p.indices, false);
+    });
+    for (std::size_t i = 0; i < import.primitives.size(); ++i) {
+        ModelPrimitive &p = import.primitives[i];
         primitives.push_back(std::make_unique<Mesh>());
-        primitives.back()->create(p.vertices, p.indices);
+        primitives.back()->create(p.vertices, p.indices, chains[i]);
+        chains[i] = {};
         // Released as soon as it is on the GPU.
         std::vector<MeshVertex>().swap(p.vertices);
         std::vector<std::uint32_t>().swap(p.indices);
@@ -166,9 +176,10 @@ bool Model::create(ModelImport &import, float maxAnisotropy)
     return true;
 }
 
-void Model::draw(const float *proj, const float *view)
+std::int64_t Model::draw(const float *proj, const float *view, const DetailView *detail)
 {
     const glm::mat4 placement = glm::make_mat4(model.data());
+    std::int64_t triangles = 0;
     Shader *current = nullptr;
     std::uint32_t bound = ~0u;
     bool culling = true, clockwise = false;
@@ -201,11 +212,13 @@ void Model::draw(const float *proj, const float *view)
             clockwise = d.mirrored;
             glFrontFace(clockwise ? GL_CW : GL_CCW);
         }
-        shader.setMat4("model", glm::value_ptr(placement * d.transform));
-        d.mesh->draw();
+        const glm::mat4 toWorld = placement * d.transform;
+        shader.setMat4("model", glm::value_ptr(toWorld));
+        triangles += d.mesh->draw(detail ? selectLevel(*d.mesh, glm::value_ptr(toWorld), *detail) : 0);
     }
     if (!culling)
         glEnable(GL_CULL_FACE);
     if (clockwise)
         glFrontFace(GL_CCW);
+    return triangles;
 }

@@ -31,8 +31,10 @@ public:
     // cannot be made; says once in the log when a material asks for blending, drawn opaque.
     bool create(ModelImport &import, float maxAnisotropy);
     // Every draw, with the frame's matrices (column-major) and `model` in front of each node's
-    // transform. Leaves culling on and counter-clockwise front faces, as it found them.
-    void draw(const float *proj, const float *view);
+    // transform, each primitive whole without `detail`, else at the level selectLevel chooses for
+    // it where it stands. Leaves culling on and counter-clockwise front faces, as it found them.
+    // Returns the number of triangles drawn.
+    std::int64_t draw(const float *proj, const float *view, const DetailView *detail = nullptr);
 
     // Where the model stands in the world: in front of every node transform.
     std::array<float, 16> model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

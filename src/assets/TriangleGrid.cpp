@@ -149,19 +149,28 @@ bool TriangleGrid::visitCells(const glm::ivec3 &low, const glm::ivec3 &high, Vis
     return false;
 }
 
-bool TriangleGrid::within(const glm::vec3 &point, const glm::vec3 &normal, float distance) const
+std::uint32_t TriangleGrid::within(const glm::vec3 &point, const glm::vec3 &normal, float distance,
+                                   std::uint32_t hint) const
 {
-    if (cellTriangles.empty())
-        return false;
     const float limit = distance * distance;
-    const auto near = [&](std::uint32_t t) { return distanceSquared(triangles[t], point, normal, limit) <= limit; };
+    if (hint < triangles.size() && distanceSquared(triangles[hint], point, normal, limit) <= limit)
+        return hint;
+    if (cellTriangles.empty())
+        return kNone;
+    std::uint32_t found = kNone;
+    const auto near = [&](std::uint32_t t) {
+        found = t;
+        return distanceSquared(triangles[t], point, normal, limit) <= limit;
+    };
     // The point's own cell first: the nearest triangle is most often there.
     const glm::ivec3 home = cellOf(point);
-    return visitCells(home, home, near) || visitCells(cellOf(point - distance), cellOf(point + distance), near);
+    return visitCells(home, home, near) || visitCells(cellOf(point - distance), cellOf(point + distance), near) ? found
+                                                                                                              : kNone;
 }
 
-float TriangleGrid::distance(const glm::vec3 &point, const glm::vec3 &normal) const
+float TriangleGrid::distance(const glm::vec3 &point, const glm::vec3 &normal, std::uint32_t *nearest) const
 {
+    *nearest = kNone;
     if (cellTriangles.empty())
         return std::numeric_limits<float>::infinity();
     // Shells of cells around the point's own, until no cell outside them can be nearer than the
@@ -171,11 +180,24 @@ float TriangleGrid::distance(const glm::vec3 &point, const glm::vec3 &normal) co
     float best = std::numeric_limits<float>::max();
     const int rings = std::max({cells.x, cells.y, cells.z});
     for (int r = 0; r <= rings; ++r) {
+        // The shell r cells out: in rows inside it only its two ends.
         const glm::ivec3 low = glm::max(home - r, glm::ivec3(0)), high = glm::min(home + r, cells - 1);
-        visitCells(low, high, [&](std::uint32_t t) {
-            best = std::min(best, distanceSquared(triangles[t], point, normal, best));
-            return false;
-        });
+        for (int z = low.z; z <= high.z; ++z)
+            for (int y = low.y; y <= high.y; ++y) {
+                const bool rowInside = std::abs(z - home.z) < r && std::abs(y - home.y) < r;
+                for (int x = low.x; x <= high.x; x += rowInside && x < home.x + r ? std::max(1, home.x + r - x) : 1) {
+                    if (rowInside && std::abs(x - home.x) < r)
+                        continue;
+                    const std::size_t cell = cellIndex({x, y, z});
+                    for (std::uint32_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i) {
+                        const std::uint32_t t = cellTriangles[i];
+                        if (const float d = distanceSquared(triangles[t], point, normal, best); d < best) {
+                            best = d;
+                            *nearest = t;
+                        }
+                    }
+                }
+            }
         const float reach = float(r) * cellSize; // every unvisited cell lies at least this far
         if (best <= reach * reach)
             break;

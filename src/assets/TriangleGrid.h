@@ -15,10 +15,12 @@ public:
     // `positions` holds x, y, z at every `stride` bytes.
     TriangleGrid(const float *positions, std::size_t stride, const std::vector<std::uint32_t> &indices);
 
-    // Whether some triangle lies within `distance` of `point`. A zero normal lets every triangle count.
-    bool within(const glm::vec3 &point, const glm::vec3 &normal, float distance) const;
-    // The distance from `point` to the nearest triangle (infinite without one).
-    float distance(const glm::vec3 &point, const glm::vec3 &normal) const;
+    // A triangle within `distance` of `point`, trying `hint` first (a point near the last one
+    // mostly has the same one); kNone when there is none. A zero normal lets every triangle count.
+    static constexpr std::uint32_t kNone = ~0u;
+    std::uint32_t within(const glm::vec3 &point, const glm::vec3 &normal, float distance, std::uint32_t hint) const;
+    // The distance from `point` to the nearest triangle (infinite without one) and which it is.
+    float distance(const glm::vec3 &point, const glm::vec3 &normal, std::uint32_t *nearest) const;
 
 private:
     // A triangle's corners and a sphere around it, which rejects most of a cell's triangles

@@ -345,6 +345,7 @@ void Renderer::beginFrame(Camera &camera)
     view = camera.viewMatrix();
     camPos = glm::vec3(camera.position.x(), camera.position.y(), camera.position.z());
     invViewProj = glm::inverse(proj * view);
+    detailView = {view, proj, size.width(), size.height()};
 }
 
 void Renderer::geometryPass()
@@ -356,15 +357,14 @@ void Renderer::geometryPass()
     glClearBufferfv(GL_COLOR, 2, kZero);
     glClearBufferfv(GL_DEPTH, 0, &kFarDepth);
 
+    const float *p = glm::value_ptr(proj), *v = glm::value_ptr(view);
+    const DetailView *detail = levelOfDetail ? &detailView : nullptr;
+    geometryTriangles = 0;
     for (RenderObject &sphere : sphereGrid)
-        sphere.draw(glm::value_ptr(proj), glm::value_ptr(view));
-    if (userModel)
-        userModel->draw(glm::value_ptr(proj), glm::value_ptr(view));
-    else
-        cerberus.draw(glm::value_ptr(proj), glm::value_ptr(view));
-    sphereGold.draw(glm::value_ptr(proj), glm::value_ptr(view));
-    sphereIron.draw(glm::value_ptr(proj), glm::value_ptr(view));
-    spherePlastic.draw(glm::value_ptr(proj), glm::value_ptr(view));
+        geometryTriangles += sphere.draw(p, v, detail);
+    geometryTriangles += userModel ? userModel->draw(p, v, detail) : cerberus.draw(p, v, detail);
+    for (RenderObject *object : {&sphereGold, &sphereIron, &spherePlastic})
+        geometryTriangles += object->draw(p, v, detail);
 }
 
 void Renderer::lightPass()

@@ -3,6 +3,7 @@
 // glad first: it must replace the system GL headers that Qt's OpenGL classes pull in.
 #include <glad/gl.h>
 
+#include "assets/LevelOfDetail.h"
 #include "assets/Model.h"
 #include "assets/ModelImport.h"
 #include "assets/RenderObject.h"
@@ -141,6 +142,12 @@ public:
     VertexArrayName fullscreenVao;
     std::uint8_t environmentIndex = 0;
     AntiAliasing antiAliasing = AntiAliasing::Fxaa;
+    // Each object at the coarsest level of detail its view allows (LevelOfDetail.h); false draws
+    // every mesh whole.
+    bool levelOfDetail = true;
+    // The frame's view for that choice (beginFrame) and the triangles the geometry pass drew.
+    DetailView detailView;
+    std::int64_t geometryTriangles = 0;
     // The full-screen passes: each draws with one of the programs above, and the last two with
     // programs of its own.
     DirLightPass dirLightPass;

@@ -10,6 +10,7 @@
 #include "assets/RenderObject.h"
 #include "gpu/GlName.h"
 #include "renderer/SceneLayout.h"
+#include "support/ImageCompare.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <cstdlib>
 
 namespace {
+
+using vantorel::test::psnr;
 
 using namespace texcontainer;
 using vantorel::test::halfToFloat;
@@ -84,20 +87,6 @@ TEST_F(WhiteFurnace, WhiteSpheresReadOneAtEveryRoughness)
 }
 
 class GoldenImage : public vantorel::test::SceneFixture<640, 360> {};
-
-double psnr(const QImage &a, const QImage &b)
-{
-    double sum = 0.0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *pa = a.constScanLine(y), *pb = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 3; ++x) {
-            const double d = double(pa[x]) - double(pb[x]);
-            sum += d * d;
-        }
-    }
-    const double mse = sum / (double(a.width()) * a.height() * 3);
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
 
 // The default view against a reference made by this renderer. A software rasteriser's results move
 // by a few codes between Mesa versions and thread counts; 40 dB allows that and catches any change

@@ -2,6 +2,7 @@
 // file's row order, the camera option's turns, the night environment and the views of the frame.
 #include "ContactSheet.h"
 #include "ToolRun.h"
+#include "support/ImageCompare.h"
 
 #include "support/TestPaths.h"
 #include "texcontainer/Loader.h"
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace {
+
+using vantorel::test::psnr;
 
 using vantorel::test::runTool;
 using vantorel::test::ToolRun;
@@ -46,18 +49,6 @@ glm::dvec3 meanColor(const texcontainer::TextureData &hdr, int row)
         for (int c = 0; c < 3; ++c)
             sum[c] += glm::unpackHalf1x16(h[x * 4 + c]);
     return sum / double(kWidth / 3);
-}
-
-double psnr(const QImage &a, const QImage &b)
-{
-    double sum = 0.0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *pa = a.constScanLine(y), *pb = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 3; ++x)
-            sum += (double(pa[x]) - double(pb[x])) * (double(pa[x]) - double(pb[x]));
-    }
-    const double mse = sum / (double(a.width()) * a.height() * 3);
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 // One render of the default view (no camera, environment or frame option), shared by the suite.

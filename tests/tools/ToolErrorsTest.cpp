@@ -74,9 +74,9 @@ TEST_F(ToolErrors, HelpDescribesEveryOptionAndExitsZero)
         const char *tool;
         std::vector<const char *> options;
     } tools[] = {
-        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--aa", "--view", "--out", "--hdr"}},
+        {"vantorel-render", {"--size", "--camera", "--environment", "--frames", "--aa", "--lod", "--view", "--out", "--hdr"}},
         {"vantorel-bake", {"ENVIRONMENT", "--out-dir"}},
-        {"vantorel-bench", {"--frames", "--precomputes", "--aa", "--environment"}},
+        {"vantorel-bench", {"--frames", "--precomputes", "--aa", "--lod", "--environment"}},
         {"vantorel-envmap", {"IN", "--out", "--size", "--format"}},
         {"vantorel-scenegen", {"OUTDIR"}},
         {"vantorel-texinfo", {"FILE..."}},
@@ -140,6 +140,7 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
          2,
          "--environment is given at most twice (see --help)"},
         {"vantorel-render", {"--aa", "smaa", "--out", "@a.png"}, 2, "--aa must be none or fxaa, not smaa (see --help)"},
+        {"vantorel-render", {"--lod", "0", "--out", "@a.png"}, 2, "--lod must be on or off, not 0 (see --help)"},
         {"vantorel-render",
          {"--view", "normals", "--out", "@a.png"},
          2,
@@ -220,6 +221,7 @@ TEST_F(ToolErrors, WrongOptionsAndInputsEndWithTheirCodeAndOneLine)
          2,
          "--frames must be a whole number of at least 1, not many (see --help)"},
         {"vantorel-bench", {"--aa", "FXAA"}, 2, "--aa must be none or fxaa, not FXAA (see --help)"},
+        {"vantorel-bench", {"--lod", "yes"}, 2, "--lod must be on or off, not yes (see --help)"},
         {"vantorel-bench",
          {"--precomputes", "0"},
          2,

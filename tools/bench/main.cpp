@@ -6,6 +6,7 @@
 #include "AntiAliasingOption.h"
 #include "EnvironmentFile.h"
 #include "HeadlessSession.h"
+#include "LevelOfDetailOption.h"
 #include "ModelOption.h"
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
@@ -145,6 +146,7 @@ int main(int argc, char *argv[])
          "and the precompute pass by pass (irradiance, prefilter, BRDF table) and step by step inside "
          "them, in the same alternation."},
         antiAliasingOption(),
+        levelOfDetailOption(),
         modelOption(),
         {"environment",
          "Replaces environment 0; given twice, the second replaces 1. A KTX, DDS or KMG cube map or an "
@@ -163,6 +165,9 @@ int main(int argc, char *argv[])
 
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
+        return ToolCommandLine::kUsage;
+    const std::optional<bool> levelOfDetail = levelOfDetailValue(cli);
+    if (!levelOfDetail)
         return ToolCommandLine::kUsage;
     QStringList environmentFiles = cli.parser.values("environment");
     // Resolved here: the session below moves into the executable's folder.
@@ -197,6 +202,7 @@ int main(int argc, char *argv[])
         return cli.fail(environmentLoadProblem(capture.renderer).isEmpty() ? QString("the scene set-up failed (the log above says why)")
                                                                            : environmentLoadProblem(capture.renderer));
     capture.renderer.antiAliasing = *antiAliasing;
+    capture.renderer.levelOfDetail = *levelOfDetail;
     capture.drawFrame();
     glFinish(); // the first frame counts once it is drawn, not once it is queued
     figures.push_back({"first_frame_ms", msSinceProcessStart()});
@@ -262,6 +268,14 @@ int main(int argc, char *argv[])
                                   capture.drawFrame();
                                   capture.renderer.antiAliasing = *antiAliasing;
                               }});
+        // What the levels of detail save: the same frame with every mesh whole.
+        std::vector<double> withoutLod;
+        if (*levelOfDetail)
+            series.push_back({&withoutLod, [&] {
+                                  capture.renderer.levelOfDetail = false;
+                                  capture.drawFrame();
+                                  capture.renderer.levelOfDetail = true;
+                              }});
         // The model against the same triangles as one mesh, in the same alternation.
         std::vector<double> withOneMesh;
         if (oneMesh)
@@ -294,6 +308,14 @@ int main(int argc, char *argv[])
             ToolCommandLine::progress(QString("frame %1 with the model as one mesh: %2 ms").arg(size.c_str()).arg(one, 0, 'f', 2));
             figures.push_back({"frame_" + size + "_model_one_mesh_ms", one});
             figures.push_back({"frame_" + size + "_model_ratio", real / one});
+        }
+        capture.drawFrame();
+        figures.push_back({"frame_" + size + "_triangles", double(capture.renderer.geometryTriangles)});
+        if (!withoutLod.empty()) {
+            const double whole = median(withoutLod);
+            ToolCommandLine::progress(QString("frame %1 without levels of detail: %2 ms").arg(size.c_str()).arg(whole, 0, 'f', 2));
+            figures.push_back({"frame_" + size + "_no_lod_ms", whole});
+            figures.push_back({"frame_" + size + "_lod_ratio", real / whole});
         }
         for (std::size_t p = 0; p < kFramePasses.size() && byPass; ++p) {
             std::vector<double> times;

@@ -4,6 +4,7 @@
 #include "ContactSheet.h"
 #include "EnvironmentFile.h"
 #include "HeadlessSession.h"
+#include "LevelOfDetailOption.h"
 #include "ModelOption.h"
 #include "ToolCommandLine.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
         modelOption(),
         {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
         antiAliasingOption(),
+        levelOfDetailOption(),
         {"view",
          "What --out shows: " + FrameViews::names()
              + " (one of the frame's targets, encodings in docs/tools.md), or all for a labelled sheet of every "
@@ -117,6 +119,9 @@ int main(int argc, char *argv[])
         return ToolCommandLine::kUsage;
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
+        return ToolCommandLine::kUsage;
+    const std::optional<bool> levelOfDetail = levelOfDetailValue(cli);
+    if (!levelOfDetail)
         return ToolCommandLine::kUsage;
     const QString viewName = cli.parser.value("view");
     const std::optional<FrameViews::View> view = FrameViews::find(viewName);
@@ -172,6 +177,7 @@ int main(int argc, char *argv[])
     else
         pose->apply(capture.camera);
     capture.renderer.antiAliasing = *antiAliasing;
+    capture.renderer.levelOfDetail = *levelOfDetail;
     if (environment == "1") {
         ToolCommandLine::progress("switching to environment 1 (lighting precompute)");
         capture.renderer.setEnvironment(1);
