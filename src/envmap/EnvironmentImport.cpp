@@ -29,22 +29,18 @@ std::string readHead(const std::string &path)
     return std::string(head, std::size_t(std::max<std::streamsize>(file.gcount(), 0)));
 }
 
-// A panorama file's pixels, the file read whole; empty with the reason in `error`. Its signature
-// is judged from the first bytes before the rest is read: a file named .hdr that is no panorama
-// (2 GB of it) was read whole before it was refused.
-Panorama readPanorama(InputFile &file, std::string &error)
+// A panorama file's pixels, the file read whole. Its signature is judged from the first bytes
+// before the rest is read: a file named .hdr that is no panorama (2 GB of it) was read whole
+// before it was refused.
+Result<Panorama> readPanorama(InputFile &file)
 {
-    if (file.size() == 0) {
-        error = "empty file";
-        return {};
-    }
-    if (!Panorama::isPanorama(file.bytes().data(), file.bytes().size())) {
-        error = Panorama::kNoSignature;
-        return {};
-    }
-    if (!file.readRest(error))
-        return {};
-    return Panorama::decode(file.bytes().data(), file.bytes().size(), error);
+    if (file.size() == 0)
+        return Failure{"empty file"};
+    if (!Panorama::isPanorama(file.bytes().data(), file.bytes().size()))
+        return Failure{Panorama::kNoSignature};
+    if (std::string error; !file.readRest(error))
+        return Failure{error};
+    return Panorama::decode(file.bytes().data(), file.bytes().size());
 }
 
 // Clears the bits of `field` in every word of type Word whose exponent bits (`exponent`, inside
@@ -112,11 +108,13 @@ LoadResult readEnvironment(const std::string &path, const ImportOptions &options
     if (!file.open(path, read.error))
         return read;
     if (Panorama::isPanoramaName(path) || Panorama::isPanorama(file.bytes().data(), file.bytes().size())) {
-        const Panorama panorama = readPanorama(file, read.error);
-        if (panorama.empty())
+        const Result<Panorama> panorama = readPanorama(file);
+        if (!panorama) {
+            read.error = panorama.error();
             return read;
+        }
         file.close();
-        read.texture = panorama.toCube(options.size).encode(options.format);
+        read.texture = panorama->toCube(options.size).encode(options.format);
         return read;
     }
     // A container is judged by its header before its body is read.
@@ -125,31 +123,25 @@ LoadResult readEnvironment(const std::string &path, const ImportOptions &options
     return read;
 }
 
-TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error)
+Result<TextureData> importEnvironment(const std::string &path, const ImportOptions &options)
 {
+    const auto failure = [&](const std::string &reason) { return Failure{path + ": " + reason}; };
     LoadResult read = readEnvironment(path, options);
-    if (read.texture.empty()) {
-        error = read.error;
-        return {};
-    }
+    if (read.texture.empty())
+        return failure(read.error);
     TextureData &cube = read.texture;
-    if (cube.target() != TARGET_CUBE) {
-        error = std::string("a ") + targetName(cube.target()) + " texture, not a cube map or a panorama";
-        return {};
-    }
+    if (cube.target() != TARGET_CUBE)
+        return failure(std::string("a ") + targetName(cube.target()) + " texture, not a cube map or a panorama");
     const bool complete = cube.levels() == TextureData::maxLevels(cube.extent(0));
     if (complete && (!options.convertCubeMaps || cube.format() == options.format))
         return std::move(cube);
     std::optional<HdrCubeMap> map = HdrCubeMap::decode(cube);
-    if (!map) {
-        if (options.convertCubeMaps)
-            error = std::string("a cube map of ") + formatName(cube.format())
-                + " texels; only float ones (16- or 32-bit, 11-11-10, 9-9-9-5) are converted";
-        else
-            error = std::string("holds ") + std::to_string(cube.levels()) + " of its mipmap levels, and levels of "
-                + formatName(cube.format()) + " are not rebuilt";
-        return {};
-    }
+    if (!map && options.convertCubeMaps)
+        return failure(std::string("a cube map of ") + formatName(cube.format())
+                       + " texels; only float ones (16- or 32-bit, 11-11-10, 9-9-9-5) are converted");
+    if (!map)
+        return failure(std::string("holds ") + std::to_string(cube.levels()) + " of its mipmap levels, and levels of "
+                       + formatName(cube.format()) + " are not rebuilt");
     map->buildMipChain(int(cube.levels()));
     return map->encode(options.format);
 }

@@ -6,6 +6,7 @@
 
 #include "texcontainer/Format.h"
 #include "texcontainer/Loader.h"
+#include "texcontainer/Result.h"
 #include "texcontainer/TextureData.h"
 
 #include <string>
@@ -30,12 +31,12 @@ bool isPanoramaFile(const std::string &path);
 // reason (without the path) in `error`.
 texcontainer::LoadResult readEnvironment(const std::string &path, const ImportOptions &options);
 
-// What vantorel-envmap writes: readEnvironment's cube map with every level down to 1 x 1; empty
-// with the reason in `error` (without the path) for anything but a cube map or a panorama. A
+// What vantorel-envmap writes: readEnvironment's cube map with every level down to 1 x 1; for
+// anything but a cube map or a panorama "path: reason". A
 // cube map file whose chain is complete comes back as it is (unless options.convertCubeMaps);
 // one with missing levels is rebuilt in options.format from the levels it has (which must be in
 // a float format).
-texcontainer::TextureData importEnvironment(const std::string &path, const ImportOptions &options, std::string &error);
+Result<texcontainer::TextureData> importEnvironment(const std::string &path, const ImportOptions &options);
 
 // Sets every NaN or infinite texel component of a texture in an uncompressed float format (16-
 // or 32-bit, or the packed 11-11-10 one) to 0, as a panorama's are on decoding; other formats

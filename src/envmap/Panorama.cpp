@@ -165,38 +165,32 @@ std::string Panorama::shapeProblem(std::int64_t width, std::int64_t height)
 
 namespace {
 
-Panorama decodeHdr(const void *data, std::size_t size, std::string &error)
+Result<Panorama> decodeHdr(const void *data, std::size_t size)
 {
     const auto *bytes = static_cast<const stbi_uc *>(data);
     int width = 0, height = 0, channels = 0;
     HdrSource header{bytes, size};
     if (!stbi_info_from_callbacks(&kHdrCallbacks, &header, &width, &height, &channels)) {
-        error = std::string("not a readable Radiance file: ") + stbi_failure_reason();
-        return {};
+        return Failure{std::string("not a readable Radiance file: ") + stbi_failure_reason()};
     }
     if (std::string problem = Panorama::shapeProblem(width, height); !problem.empty()) {
-        error = std::move(problem);
-        return {};
+        return Failure{std::move(problem)};
     }
     if (size < minimumHdrBytes(width, height)) {
-        error = "the Radiance header declares " + std::to_string(width) + " x " + std::to_string(height)
-            + " pixels, more than the file's " + std::to_string(size) + " bytes can hold";
-        return {};
+        return Failure{"the Radiance header declares " + std::to_string(width) + " x " + std::to_string(height)
+                       + " pixels, more than the file's " + std::to_string(size) + " bytes can hold"};
     }
     HdrSource source{bytes, size};
     std::unique_ptr<float, void (*)(void *)> pixels(
         stbi_loadf_from_callbacks(&kHdrCallbacks, &source, &width, &height, &channels, 3), stbi_image_free);
     if (source.pastEnd) {
-        error = "the Radiance file ends before its last pixel";
-        return {};
+        return Failure{"the Radiance file ends before its last pixel"};
     }
     if (!pixels) {
-        error = std::string("not a readable Radiance file: ") + stbi_failure_reason();
-        return {};
+        return Failure{std::string("not a readable Radiance file: ") + stbi_failure_reason()};
     }
     if (width < 1 || height < 1) {
-        error = "a Radiance file without pixels";
-        return {};
+        return Failure{"a Radiance file without pixels"};
     }
     Panorama panorama{width, height};
     std::memcpy(panorama.rgb.data(), pixels.get(), panorama.rgb.size() * sizeof(float));
@@ -230,7 +224,7 @@ Panorama decodeExrLuminanceChroma(const void *data, std::size_t size, const Imat
     return panorama;
 }
 
-Panorama decodeExr(const void *data, std::size_t size, std::string &error)
+Result<Panorama> decodeExr(const void *data, std::size_t size)
 {
     try {
         MemoryStream stream(static_cast<const char *>(data), size);
@@ -239,21 +233,18 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
         const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
         const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
         if (std::string problem = Panorama::shapeProblem(width, height); !problem.empty()) {
-            error = std::move(problem);
-            return {};
+            return Failure{std::move(problem)};
         }
         if (width > kMaxExrWidth) {
-            error = "OpenEXR panorama " + std::to_string(width) + " pixels wide, wider than the "
-                + std::to_string(kMaxExrWidth) + " read";
-            return {};
+            return Failure{"OpenEXR panorama " + std::to_string(width) + " pixels wide, wider than the "
+                           + std::to_string(kMaxExrWidth) + " read"};
         }
         const Imf::ChannelList &channels = file.header().channels();
         const auto has = [&](const char *name) { return channels.findChannel(name) != nullptr; };
         const bool rgb = has("R") && has("G") && has("B");
         if (!rgb && has("Y") && (has("RY") || has("BY"))) {
             if (!has("RY") || !has("BY")) {
-                error = "OpenEXR luminance-chroma file without both RY and BY";
-                return {};
+                return Failure{"OpenEXR luminance-chroma file without both RY and BY"};
             }
             return decodeExrLuminanceChroma(data, size, window);
         }
@@ -261,9 +252,8 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
             std::string names;
             for (auto channel = channels.begin(); channel != channels.end(); ++channel)
                 names += std::string(names.empty() ? "" : ", ") + channel.name();
-            error = "OpenEXR channels " + (names.empty() ? std::string("(none)") : names)
-                + ": neither R, G and B, nor Y, nor Y, RY and BY";
-            return {};
+            return Failure{"OpenEXR channels " + (names.empty() ? std::string("(none)") : names)
+                           + ": neither R, G and B, nor Y, nor Y, RY and BY"};
         }
 
         const std::size_t xStride = 3 * sizeof(float), yStride = xStride * std::size_t(width);
@@ -296,8 +286,7 @@ Panorama decodeExr(const void *data, std::size_t size, std::string &error)
         panorama.height = int(height);
         return panorama;
     } catch (const std::exception &e) {
-        error = std::string("not a readable OpenEXR file: ") + e.what();
-        return {};
+        return Failure{std::string("not a readable OpenEXR file: ") + e.what()};
     }
 }
 
@@ -319,19 +308,16 @@ bool Panorama::isPanoramaName(const std::string &path)
     return suffix == ".hdr" || suffix == ".exr";
 }
 
-Panorama Panorama::decode(const void *data, std::size_t size, std::string &error)
+Result<Panorama> Panorama::decode(const void *data, std::size_t size)
 {
-    Panorama panorama;
-    if (isExr(data, size))
-        panorama = decodeExr(data, size, error);
-    else if (isPanorama(data, size))
-        panorama = decodeHdr(data, size, error);
-    else
-        error = kNoSignature;
+    Result<Panorama> panorama = isExr(data, size) ? decodeExr(data, size)
+        : isPanorama(data, size)                  ? decodeHdr(data, size)
+                                                  : Failure{kNoSignature};
     // Radiance is never negative; NaN and infinities carry no energy that could be filtered.
-    for (float &v : panorama.rgb)
-        if (!(v >= 0.0f) || std::isinf(v))
-            v = 0.0f;
+    if (panorama)
+        for (float &v : panorama->rgb)
+            if (!(v >= 0.0f) || std::isinf(v))
+                v = 0.0f;
     return panorama;
 }
 

@@ -6,6 +6,7 @@
 // of the width right of the centre), the left and right edges meet at +Z.
 
 #include "envmap/HdrCubeMap.h"
+#include "texcontainer/Result.h"
 
 #include <glm/vec3.hpp>
 
@@ -58,9 +59,8 @@ public:
     // whatever it holds, so a damaged one is reported as a damaged panorama.
     static bool isPanoramaName(const std::string &path);
     // Decodes untrusted bytes (flat or run-length RGBE; OpenEXR scan-line or tiled, half, float or
-    // uint channels R, G, B, or Y alone, or luminance-chroma Y, RY, BY). Empty with the reason in
-    // `error` on any failure.
-    static Panorama decode(const void *data, std::size_t size, std::string &error);
+    // uint channels R, G, B, or Y alone, or luminance-chroma Y, RY, BY). The reason on any failure.
+    static Result<Panorama> decode(const void *data, std::size_t size);
 
     bool empty() const { return width == 0; }
     float *pixel(int x, int y) { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }

@@ -85,10 +85,9 @@ protected:
 
     TextureData convert(const std::string &path, int size)
     {
-        std::string error;
-        TextureData cube = envmap::importEnvironment(path, {size, FORMAT_RGBA16_SFLOAT_PACK16}, error);
-        EXPECT_FALSE(cube.empty()) << path << ": " << error;
-        return cube;
+        Result<TextureData> cube = envmap::importEnvironment(path, {size, FORMAT_RGBA16_SFLOAT_PACK16});
+        EXPECT_TRUE(cube) << cube.error();
+        return cube ? std::move(*cube) : TextureData();
     }
 
     QTemporaryDir dir;
@@ -239,16 +238,16 @@ TEST_F(PanoramaConversion, TruncatedOrCorruptFilesAreRefusedWithAReason)
         damaged.push_back(scrambled);
         for (std::size_t k = 0; k < damaged.size(); ++k) {
             SCOPED_TRACE(std::string(vantorel::test::panoramaFileName(kind)) + " case " + std::to_string(k));
-            std::string error;
-            ASSERT_TRUE(envmap::Panorama::decode(damaged[k].data(), damaged[k].size(), error).empty());
-            ASSERT_FALSE(error.empty());
+            const Result<envmap::Panorama> decoded = envmap::Panorama::decode(damaged[k].data(), damaged[k].size());
+            ASSERT_FALSE(decoded);
+            ASSERT_FALSE(decoded.error().empty());
         }
         // And through the file importer, named as a panorama whatever its bytes.
         const std::string bad = dir.filePath(QString("bad_") + vantorel::test::panoramaFileName(kind)).toStdString();
         std::ofstream(bad, std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2));
-        std::string error;
-        EXPECT_TRUE(envmap::importEnvironment(bad, {8, FORMAT_RGBA16_SFLOAT_PACK16}, error).empty());
-        EXPECT_FALSE(error.empty());
+        const Result<TextureData> imported = envmap::importEnvironment(bad, {8, FORMAT_RGBA16_SFLOAT_PACK16});
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(imported.error().rfind(bad + ": ", 0), 0u) << imported.error();
     }
 }
 
@@ -277,18 +276,19 @@ TEST_F(PanoramaConversion, EveryShapeCostsAboutWhatA2To1PanoramaCosts)
     std::vector<std::vector<double>> times(std::size(shapes));
     for (int round = 0; round < 5; ++round)
         for (std::size_t i = 0; i < std::size(shapes); ++i) {
-            std::string error;
             const auto start = std::chrono::steady_clock::now();
-            const TextureData cube = envmap::importEnvironment(paths[i], {256, FORMAT_RGBA16_SFLOAT_PACK16}, error);
+            const Result<TextureData> cube = envmap::importEnvironment(paths[i], {256, FORMAT_RGBA16_SFLOAT_PACK16});
             times[i].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             if (round > 0)
                 continue;
             SCOPED_TRACE(std::to_string(shapes[i].width) + " x " + std::to_string(shapes[i].height));
-            EXPECT_EQ(cube.empty(), !shapes[i].read) << error;
+            EXPECT_EQ(bool(cube), shapes[i].read) << cube.error();
             if (!shapes[i].read) {
-                EXPECT_EQ(error, "panorama of " + std::to_string(shapes[i].width) + " x " + std::to_string(shapes[i].height)
-                                     + " pixels is not read: its width must be 1 to 4 times its height (an "
-                                       "equirectangular panorama's is 2)");
+                EXPECT_EQ(cube.error(),
+                          paths[i] + ": panorama of " + std::to_string(shapes[i].width) + " x "
+                              + std::to_string(shapes[i].height)
+                              + " pixels is not read: its width must be 1 to 4 times its height (an "
+                                "equirectangular panorama's is 2)");
             }
         }
     const auto median = [](std::vector<double> v) {
@@ -315,9 +315,9 @@ TEST_F(PanoramaConversion, ASignatureIsJudgedBeforeTheFileIsRead)
         ASSERT_EQ(::truncate(path.c_str(), (off_t(1) << 31) - 1), 0);
         rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
-        std::string error;
-        EXPECT_TRUE(envmap::importEnvironment(path, {}, error).empty());
-        EXPECT_EQ(error, "neither a Radiance nor an OpenEXR file");
+        const Result<TextureData> imported = envmap::importEnvironment(path, {});
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(imported.error(), path + ": neither a Radiance nor an OpenEXR file");
         rusage after {};
         ::getrusage(RUSAGE_SELF, &after);
         EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
@@ -340,15 +340,15 @@ TEST(RadianceSize, TheMostCompressedFileIsReadAndAShorterOneRefused)
     }
     const std::size_t scanLines = file.size() - header;
     ASSERT_EQ(scanLines, std::size_t(height * (4 + 4 * 3 * 2)));
-    std::string error;
-    const envmap::Panorama read = envmap::Panorama::decode(file.data(), file.size(), error);
-    ASSERT_FALSE(read.empty()) << error;
-    for (const float v : read.rgb)
+    const Result<envmap::Panorama> read = envmap::Panorama::decode(file.data(), file.size());
+    ASSERT_TRUE(read) << read.error();
+    for (const float v : read->rgb)
         ASSERT_EQ(v, 1.0f);
 
     const std::string shorter = file.substr(0, scanLines - 1);
-    EXPECT_TRUE(envmap::Panorama::decode(shorter.data(), shorter.size(), error).empty());
-    EXPECT_EQ(error,
+    const Result<envmap::Panorama> cut = envmap::Panorama::decode(shorter.data(), shorter.size());
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(cut.error(),
               "the Radiance header declares 300 x 128 pixels, more than the file's " + std::to_string(shorter.size())
                   + " bytes can hold");
 }
@@ -369,9 +369,9 @@ TEST_F(PanoramaConversion, OnlyRegularFilesAreOpened)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
-        EXPECT_TRUE(envmap::importEnvironment(c.path, {}, error).empty());
-        EXPECT_EQ(error, c.reason);
+        const Result<TextureData> imported = envmap::importEnvironment(c.path, {});
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(imported.error(), c.path + ": " + c.reason);
     }
     // Without a panorama's name a path is judged by its first bytes, which a FIFO never gives.
     const std::string unnamed = dir.filePath("sky").toStdString();
@@ -405,9 +405,9 @@ TEST_F(PanoramaConversion, CubeMapsPassThroughWithTheirChainCompleted)
     TextureData flat(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{8, 8, 1}, 1, 1, 1);
     const std::string flatPath = dir.filePath("flat.ktx").toStdString();
     ASSERT_TRUE(saveFile(flat, flatPath));
-    std::string error;
-    EXPECT_TRUE(envmap::importEnvironment(flatPath, {}, error).empty());
-    EXPECT_EQ(error, "a TARGET_2D texture, not a cube map or a panorama");
+    const Result<TextureData> imported = envmap::importEnvironment(flatPath, {});
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(imported.error(), flatPath + ": a TARGET_2D texture, not a cube map or a panorama");
 }
 
 // readEnvironment, the renderer's road, judges a file by its name and first bytes and reads it in
@@ -494,9 +494,9 @@ TEST_F(PanoramaConversion, NonFiniteTexelsOfACubeMapReadAsZero)
                                 &f.poisons[texel], f.bytesPerComponent);
             const std::string path = dir.filePath("poisoned.ktx").toStdString();
             ASSERT_TRUE(saveFile(cube, path));
-            std::string error;
-            const TextureData read = envmap::importEnvironment(path, {8, FORMAT_RGBA16_SFLOAT_PACK16}, error);
-            ASSERT_FALSE(read.empty()) << error;
+            const Result<TextureData> imported = envmap::importEnvironment(path, {8, FORMAT_RGBA16_SFLOAT_PACK16});
+            ASSERT_TRUE(imported) << imported.error();
+            const TextureData &read = *imported;
             ASSERT_EQ(read.levels(), 4u);
             const std::optional<envmap::HdrCubeMap> texels = envmap::HdrCubeMap::decode(read);
             ASSERT_TRUE(texels);

@@ -9,14 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::string error;
-    const envmap::Panorama panorama = envmap::Panorama::decode(data, size, error);
-    if (panorama.empty()) {
-        if (error.empty())
+    const Result<envmap::Panorama> panorama = envmap::Panorama::decode(data, size);
+    if (!panorama) {
+        if (panorama.error().empty())
             __builtin_trap(); // a refusal always says why
         return 0;
     }
-    if (std::size_t(panorama.width) * std::size_t(panorama.height) <= 4096)
-        panorama.toCube(4);
+    if (panorama->empty())
+        __builtin_trap(); // what is read has pixels
+    if (std::size_t(panorama->width) * std::size_t(panorama->height) <= 4096)
+        panorama->toCube(4);
     return 0;
 }

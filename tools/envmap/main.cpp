@@ -91,13 +91,14 @@ int main(int argc, char *argv[])
     if (const std::string problem = texcontainer::OutputFiles::targetProblem(output.toStdString()); !problem.empty())
         return cli.fail("cannot write " + QString::fromStdString(problem));
 
-    std::string error;
-    const texcontainer::TextureData cube = envmap::importEnvironment(input.toStdString(), options, error);
-    if (cube.empty())
-        return cli.fail(input + ": " + QString::fromStdString(error));
+    const Result<texcontainer::TextureData> imported = envmap::importEnvironment(input.toStdString(), options);
+    if (!imported)
+        return cli.fail(QString::fromStdString(imported.error()));
+    const texcontainer::TextureData &cube = *imported;
     const std::vector<std::uint8_t> bytes = suffix == "ktx" ? texcontainer::saveKtx(cube) : texcontainer::saveDds(cube);
     if (bytes.empty())
         return cli.fail("cannot encode " + output + " (" + texcontainer::formatName(cube.format()) + " in this container)");
+    std::string error;
     if (!texcontainer::writeFileAtomically(output.toStdString(), bytes.data(), bytes.size(), error))
         return cli.failWrite(error);
     ToolCommandLine::progress(QString("wrote %1: cube %2x%2, %3 levels, %4")
