@@ -43,13 +43,6 @@ configure_and_build() { # DIR [cmake args...]
     cmake --build "$dir" -j "$jobs"
 }
 
-# Qt wants a private runtime folder and warns on every start without one (containers, ssh).
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    XDG_RUNTIME_DIR=$(mktemp -d) # mode 0700
-    export XDG_RUNTIME_DIR
-    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-fi
-
 # Tests and the program need a display; without one they get a virtual X server.
 with_display() {
     if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; fi

@@ -1,5 +1,7 @@
 #include "app/AppCommandLine.h"
 #include "app/MainWindow.h"
+
+#include "ToolCommandLine.h"
 #include "viewport/SurfaceFormat.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
     // Before the application object, so the viewport's context is created with it.
     QSurfaceFormat::setDefaultFormat(viewportSurfaceFormat());
 
+    ToolCommandLine::provideRuntimeFolder();
     QApplication app(argc, argv);
     // F12's pictures go where the user started us; data/ is looked up beside the executable.
     commandLine.viewport.saveFolder = QDir::currentPath();

@@ -21,10 +21,12 @@ cp "$(dirname "$exe")/data/textures/gold_albedo.ktx" flat.ktx
 cp "$(dirname "$exe")/data/meshes/sphere.glb" ball.glb
 mkdir folder.ktx
 
-# One case: NAME | DISPLAY (yes/no) | EXIT | FIRST STDERR LINE ("" for none) | WINDOW (yes/no) | ARGS...
+# One case: NAME | DISPLAY (yes, no, or no-xdg: a display without XDG_RUNTIME_DIR) | EXIT |
+# FIRST STDERR LINE ("" for none) | WINDOW (yes/no) | ARGS...
 # Paths in the expected lines are absolute: the program names the file it was given, made absolute.
 cases=(
     "no arguments|yes|0||yes"
+    "no XDG_RUNTIME_DIR, no warning|no-xdg|0||yes"
     "good --environment|yes|0||yes|--environment sky.ktx"
     "good panorama twice|yes|0||yes|--environment sky.hdr --environment sky.ktx"
     "--aa none --stats|yes|0||yes|--aa none --stats"
@@ -52,8 +54,11 @@ failures=0
 for c in "${cases[@]}"; do
     IFS='|' read -r name display code first window args <<<"$c"
     read -r -a argv <<<"$args"
-    runner=()
-    [ "$display" = yes ] || runner=(env -u DISPLAY)
+    case "$display" in
+        yes) runner=() ;;
+        no) runner=(env -u DISPLAY) ;;
+        no-xdg) runner=(env -u XDG_RUNTIME_DIR) ;;
+    esac
     "${runner[@]}" "$exe" "${argv[@]}" >out.txt 2>err.txt &
     app=$!
     seen=no

@@ -19,6 +19,7 @@ bool HeadlessSession::start(int &argc, char *argv[], QString *error)
         *error = problem;
         return false;
     }
+    ToolCommandLine::provideRuntimeFolder();
     app = std::make_unique<QGuiApplication>(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     std::string why;

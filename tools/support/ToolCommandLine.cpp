@@ -1,12 +1,17 @@
 #include "ToolCommandLine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 ToolCommandLine::ToolCommandLine(const char *name, const QString &description) : toolName(name)
 {
@@ -104,6 +109,20 @@ QString ToolCommandLine::displayProblem()
         if (const char *value = std::getenv(name); value && *value)
             return {};
     return "no display to make an OpenGL context on (DISPLAY is not set; try xvfb-run -a)";
+}
+
+void ToolCommandLine::provideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray user = qgetenv("USER");
+    const QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/runtime-"
+        + (user.isEmpty() ? QByteArray::number(qulonglong(getuid())) : user);
+    mkdir(folder.constData(), 0700); // fails harmlessly when it exists
+    struct stat info {};
+    if (lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+        && (info.st_mode & 077) == 0)
+        qputenv("XDG_RUNTIME_DIR", folder);
 }
 
 QString ToolCommandLine::absolutePath(const QString &path)

@@ -58,6 +58,11 @@ public:
     // GUI object is made (without a display the X11 platform plugin aborts the process with a
     // page of text): "no display ..." in one line; empty when there may be one.
     static QString displayProblem();
+    // Qt wants a private runtime folder and warns on every start without XDG_RUNTIME_DIR (in a
+    // container, over ssh, in CI). Where it is unset: the folder Qt itself falls back to,
+    // <temp>/runtime-<user>, made with mode 0700 and used when it is ours and private; otherwise
+    // nothing changes and Qt says so. Before the toolkit's GUI object is made.
+    static void provideRuntimeFolder();
 
     QCommandLineParser parser;
     // Printed by --help after the options.
