@@ -23,9 +23,9 @@ class QMouseEvent;
 
 // The OpenGL viewport of the "3D View" tab: loads the entry points, repaints as fast as the event
 // loop allows, feeds input into Input and drives the camera and the renderer. Keys of its own,
-// none of which the design uses, act after the next frame: F12 saves it, C prints the view as
-// vantorel-render's options, F1 prints the controls; a file dropped on it replaces the environment
-// or the model.
+// apart from the camera's and the environments', act after the next frame: F12 saves it, C
+// prints the view as vantorel-render's options, F1 prints the controls; a file dropped on it
+// replaces the environment or the model.
 class GLWidget : public QOpenGLWidget {
     Q_OBJECT
 public:

@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override { Input::reset(); }
 
-    // A turned and moved camera, through the design's own path: right button held, the cursor
+    // A turned and moved camera, through the controls a user has: right button held, the cursor
     // moved between frames, W and D held.
     void fly(GLWidget &widget)
     {

@@ -7,7 +7,7 @@
 class SkyLight;
 class Texture;
 
-// The lighting precompute's floor: the design's 37 draws (the cube once per face of the
+// The lighting precompute's floor: a cube-capture precompute's 37 draws (the cube once per face of the
 // irradiance map and of prefilter levels 0 to 4, through 90-degree capture views, then the BRDF
 // table's full-screen triangle) into the same maps, where each fragment makes a single
 // environment read and writes it. What SkyLight::precompute costs beyond it is its filtering.
