@@ -162,12 +162,7 @@ private:
         if (std::uintmax_t(info.size()) >= texcontainer::kMaxFileSize)
             return {{}, named + "2 GiB or larger"};
         QImageReader reader(file);
-        if (const QString problem = imageProblem(reader); !problem.isEmpty())
-            return {{}, named + problem};
-        QImage image = reader.read();
-        if (image.isNull())
-            return {{}, named + reader.errorString()};
-        return {std::move(image), {}};
+        return read(reader, named);
     }
 
     static Decoded decodeEmbedded(const aiTexture &texture)
@@ -186,6 +181,12 @@ private:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
+        return read(reader, named);
+    }
+
+    // The image behind `reader`, or why not, after `named`.
+    static Decoded read(QImageReader &reader, const QString &named)
+    {
         if (const QString problem = imageProblem(reader); !problem.isEmpty())
             return {{}, named + problem};
         QImage image = reader.read();
