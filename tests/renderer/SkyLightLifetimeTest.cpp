@@ -65,6 +65,23 @@ TEST_F(SkyLightTest, NoCaptureFramebufferOutlivesARun)
     }
 }
 
+// The captures' own sampler (trilinear, no anisotropy) is made for a run and goes with it.
+TEST_F(SkyLightTest, NoCaptureSamplerOutlivesARun)
+{
+    createWith(horizonSky(), 16, 1);
+    {
+        NameRecorder<&glad_glGenSamplers> samplers;
+        for (int switches = 0; switches < 3; ++switches)
+            EXPECT_TRUE(skyLight->precompute(*environment));
+    }
+
+    const std::vector<GLuint> &generated = NameRecorder<&glad_glGenSamplers>::names();
+    EXPECT_EQ(generated.size(), 3u);
+    for (GLuint name : generated) {
+        EXPECT_FALSE(glIsSampler(name));
+    }
+}
+
 TEST_F(SkyLightTest, DestructionReleasesTexturesAndPrograms)
 {
     createWith(constantSky(1.0), 16, 1);
