@@ -43,7 +43,7 @@ void main()
     vec3 n = s.normal;
     // Normals facing away from the eye (interpolation, normal maps) still get a sensible lobe.
     float NoV = clamp(dot(n, v), 1e-4, 1.0);
-    vec3 r = reflect(-v, n);
+    vec3 r = specularDominantDirection(n, reflect(-v, n), s.roughness * s.roughness);
 
     vec2 brdfTerms = texture(BRDFTexture, vec2(NoV, s.roughness)).rg;
     vec3 radiance = textureLod(prefilterCubemap, r, s.roughness * kPrefilterLevels).rgb;

@@ -64,6 +64,18 @@ SplitSumLobes splitSumMultipleScattering(vec3 f0, vec2 brdfTerms)
     return lobes;
 }
 
+// Where the split sum reads the prefiltered environment for a lobe of GGX alpha `alpha` about n
+// around the mirror direction r. The prefiltered map holds lobes centred on n = v = r; the real
+// lobe's peak leans from r towards n as alpha grows, most at grazing angles, where the lobe is cut
+// by the horizon and stretched. Lagarde and de Rousiers 2014, "Moving Frostbite to Physically
+// Based Rendering 3.0", section 4.9.3: their fit of the dominant direction for GGX with
+// height-correlated Smith visibility.
+vec3 specularDominantDirection(vec3 n, vec3 r, float alpha)
+{
+    float smoothness = 1.0 - alpha;
+    return mix(n, r, smoothness * (sqrt(smoothness) + alpha));
+}
+
 // The metallic-roughness material is a mix, by metallic, of a dielectric (F0 `dielectricF0`, grey)
 // and a metal (F0 the base colour), as in glTF: its specular lobes are the two materials' lobes
 // mixed, and its diffuse lobe is the dielectric's alone, fed by what the dielectric's two specular
