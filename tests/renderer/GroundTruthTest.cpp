@@ -33,6 +33,8 @@ namespace {
 
 using namespace vantorel::test;
 using namespace vantorel::test::ibl;
+// The reference's material (the renderer's own is assets/Material.h).
+using ReferenceMaterial = vantorel::test::ibl::Material;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -144,7 +146,7 @@ CubeImage environmentImage(Environment e)
 // What the renderer drew and what the reference says, summed over a sphere's interior.
 struct SphereResult {
     GridSphere at;
-    ibl::Material material;
+    ReferenceMaterial material;
     int pixels = 0, grazingPixels = 0;
     double rendered[3] = {}, reference[3] = {};
     double grazingRendered[3] = {}, grazingReference[3] = {};
@@ -194,7 +196,7 @@ protected:
         return stored;
     }
 
-    static ibl::Material materialOf(const Case &c, GridSphere s)
+    static ReferenceMaterial materialOf(const Case &c, GridSphere s)
     {
         if (c.white)
             return {{1, 1, 1}, std::max(s.roughness / 11.0, kMinRoughness), s.metallic == 0 ? 0.0 : 1.0};
@@ -241,7 +243,7 @@ protected:
         };
         for (const GridSphere &s : spheres) {
             RenderObject &sphere = r.sphereGrid[std::size_t(SceneLayout::kGridSize * s.metallic + s.roughness)];
-            const ibl::Material material = materialOf(c, s);
+            const ReferenceMaterial material = materialOf(c, s);
             const bool narrow = material.roughness * material.roughness < ReferenceIntegrator::kQuadratureAlpha;
             const int step = c.sun || narrow ? kNarrowStep : kSkyStep;
             sphere.setMaterialParams(float(material.roughness), float(material.metallic),
@@ -295,7 +297,7 @@ protected:
 
         // The mean of points x points points over a sample's pixel.
         const auto pixelMean = [&](const Sample &s, int points) {
-            const ibl::Material &m = results[s.sphere].material;
+            const ReferenceMaterial &m = results[s.sphere].material;
             const ReferenceIntegrator::Lobes lobes = tables[s.sphere].at(dot(s.n, s.v));
             Vec3 sum;
             for (int b = 0; b < points; ++b) {
