@@ -5,12 +5,12 @@
 // Size arithmetic on values taken from untrusted headers: every step reports overflow.
 namespace texcontainer::detail {
 
-inline bool checkedMul(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
+inline bool checkedMul(std::uint64_t a, std::uint64_t b, std::uint64_t &out)
 {
     return !__builtin_mul_overflow(a, b, &out);
 }
 
-inline bool checkedAdd(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
+inline bool checkedAdd(std::uint64_t a, std::uint64_t b, std::uint64_t &out)
 {
     return !__builtin_add_overflow(a, b, &out);
 }

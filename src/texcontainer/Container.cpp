@@ -6,7 +6,7 @@
 
 namespace texcontainer {
 
-const char* containerName(Container container)
+const char *containerName(Container container)
 {
     switch (container) {
     case Container::Dds: return "DDS";
@@ -17,7 +17,7 @@ const char* containerName(Container container)
     return "none";
 }
 
-Container detectContainer(const void* data, std::size_t size)
+Container detectContainer(const void *data, std::size_t size)
 {
     if (!data)
         return Container::None;

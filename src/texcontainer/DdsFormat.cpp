@@ -45,12 +45,12 @@ const MaskCandidate kMaskCandidates[] = {
 
 } // namespace
 
-const DdsRow& ddsRow(Format format) { return kDdsRows[format - 1]; }
+const DdsRow &ddsRow(Format format) { return kDdsRows[format - 1]; }
 
 Format findDxgiFormat(std::uint32_t dxgi, bool privateNamespace)
 {
     for (std::int32_t f = FORMAT_FIRST; f <= FORMAT_LAST; ++f) {
-        const DdsRow& row = kDdsRows[f - 1];
+        const DdsRow &row = kDdsRows[f - 1];
         if (row.privateDxgi == privateNamespace && row.dxgi == dxgi)
             return static_cast<Format>(f);
     }
@@ -68,9 +68,9 @@ Format findD3dFormat(std::uint32_t code)
     return FORMAT_UNDEFINED;
 }
 
-Format findMaskFormat(std::uint32_t bitCount, const std::array<std::uint32_t, 4>& masks)
+Format findMaskFormat(std::uint32_t bitCount, const std::array<std::uint32_t, 4> &masks)
 {
-    for (const MaskCandidate& candidate : kMaskCandidates) {
+    for (const MaskCandidate &candidate : kMaskCandidates) {
         if (candidate.bitCount == bitCount && candidate.masks == masks)
             return candidate.format;
     }

@@ -54,10 +54,10 @@ struct DdsRow {
 };
 
 // Precondition: isValid(format).
-const DdsRow& ddsRow(Format format);
+const DdsRow &ddsRow(Format format);
 // FORMAT_UNDEFINED when no format has that number.
 Format findDxgiFormat(std::uint32_t dxgi, bool privateNamespace);
 Format findD3dFormat(std::uint32_t code);
-Format findMaskFormat(std::uint32_t bitCount, const std::array<std::uint32_t, 4>& masks);
+Format findMaskFormat(std::uint32_t bitCount, const std::array<std::uint32_t, 4> &masks);
 
 } // namespace texcontainer::detail

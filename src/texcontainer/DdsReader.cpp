@@ -17,7 +17,7 @@ struct DdsHeader {
     std::uint32_t dxgiFormat = 0, resourceDimension = 0, miscFlag = 0, arraySize = 0;
 };
 
-DdsHeader parseHeader(const std::uint8_t* data, bool extended)
+DdsHeader parseHeader(const std::uint8_t *data, bool extended)
 {
     auto field = [data](std::size_t offset) { return loadU32(data + offset); };
     DdsHeader h;
@@ -66,7 +66,7 @@ std::uint32_t remapFourCc(std::uint32_t code)
     }
 }
 
-Format decodeFormat(const DdsHeader& h, std::string& error)
+Format decodeFormat(const DdsHeader &h, std::string &error)
 {
     const std::uint32_t maskFlags = kDdpfRgb | kDdpfAlphaPixels | kDdpfAlpha | kDdpfYuv | kDdpfLuminance;
     const bool extendedCode = h.fourCc == kFourCcDx10 || h.fourCc == kFourCcGli1;
@@ -91,7 +91,7 @@ Format decodeFormat(const DdsHeader& h, std::string& error)
     return format;
 }
 
-Target decodeTarget(const DdsHeader& h)
+Target decodeTarget(const DdsHeader &h)
 {
     const bool cube = (h.caps2 & kDdsCaps2Cubemap) || (h.miscFlag & kMiscTextureCube);
     if (cube)
@@ -118,7 +118,7 @@ std::uint32_t popCount(std::uint32_t bits)
 
 } // namespace
 
-bool readDds(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error)
+bool readDds(const std::uint8_t *data, std::size_t size, TextureData &out, std::string &error)
 {
     if (size < kDdsLegacyEnd) {
         error = "truncated DDS header";

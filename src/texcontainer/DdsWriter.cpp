@@ -6,7 +6,7 @@
 
 namespace texcontainer {
 
-std::vector<std::uint8_t> saveDds(const TextureData& texture)
+std::vector<std::uint8_t> saveDds(const TextureData &texture)
 {
     using namespace detail;
     std::vector<std::uint8_t> out;
@@ -15,7 +15,7 @@ std::vector<std::uint8_t> saveDds(const TextureData& texture)
     const Format format = texture.format();
     const Target target = texture.target();
     const Extent extent = texture.extent();
-    const DdsRow& row = ddsRow(format);
+    const DdsRow &row = ddsRow(format);
     const bool needsExtension = row.d3dFormat == kFourCcDx10 || row.d3dFormat == kFourCcGli1;
     // A rectangle array keeps its layers only in the extension's arraySize.
     const bool extended = needsExtension || isTargetArray(target) || target == TARGET_RECT_ARRAY || isTarget1d(target);

@@ -9,7 +9,7 @@ struct Extent {
     std::uint32_t x = 1, y = 1, z = 1;
 };
 
-inline bool operator==(const Extent& a, const Extent& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool operator!=(const Extent& a, const Extent& b) { return !(a == b); }
+inline bool operator==(const Extent &a, const Extent &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator!=(const Extent &a, const Extent &b) { return !(a == b); }
 
 } // namespace texcontainer

@@ -4,7 +4,7 @@ namespace texcontainer {
 namespace {
 
 struct FormatInfo {
-    const char* name;
+    const char *name;
     std::uint32_t blockSize;
     Extent blockExtent;
     std::uint32_t components;
@@ -17,7 +17,7 @@ const FormatInfo kFormats[FORMAT_COUNT] = {
 #include "FormatTable.inc"
 };
 
-const FormatInfo* info(Format format)
+const FormatInfo *info(Format format)
 {
     return isValid(format) ? &kFormats[format - 1] : nullptr;
 }
@@ -30,7 +30,7 @@ bool isValid(Format format) { return format >= FORMAT_FIRST && format <= FORMAT_
 
 std::uint32_t formatFlags(Format format)
 {
-    const FormatInfo* i = info(format);
+    const FormatInfo *i = info(format);
     return i ? i->flags : 0;
 }
 
@@ -50,33 +50,33 @@ bool isPacked(Format format)
 
 std::uint32_t blockSize(Format format)
 {
-    const FormatInfo* i = info(format);
+    const FormatInfo *i = info(format);
     return i ? i->blockSize : 0;
 }
 
 Extent blockExtent(Format format)
 {
-    const FormatInfo* i = info(format);
+    const FormatInfo *i = info(format);
     return i ? i->blockExtent : Extent{};
 }
 
 std::uint32_t componentCount(Format format)
 {
-    const FormatInfo* i = info(format);
+    const FormatInfo *i = info(format);
     return i ? i->components : 0;
 }
 
 Swizzles formatSwizzles(Format format)
 {
-    const FormatInfo* i = info(format);
+    const FormatInfo *i = info(format);
     return i ? i->swizzles : Swizzles{SWIZZLE_ZERO, SWIZZLE_ZERO, SWIZZLE_ZERO, SWIZZLE_ZERO};
 }
 
-const char* formatName(Format format)
+const char *formatName(Format format)
 {
     if (format == FORMAT_UNDEFINED)
         return "FORMAT_UNDEFINED";
-    const FormatInfo* i = info(format);
+    const FormatInfo *i = info(format);
     return i ? i->name : "FORMAT_INVALID";
 }
 
@@ -96,7 +96,7 @@ const std::array<SrgbPair, 11> kSrgbPairs = {{
 
 Format srgbVariant(Format format)
 {
-    for (const SrgbPair& pair : kSrgbPairs) {
+    for (const SrgbPair &pair : kSrgbPairs) {
         if (pair.linear == format)
             return pair.srgb;
     }

@@ -284,7 +284,7 @@ std::uint32_t componentCount(Format format);
 // The format's own channel mapping, e.g. B,G,R,A for FORMAT_BGRA8_UNORM_PACK8.
 Swizzles formatSwizzles(Format format);
 // The enumerator's name, "FORMAT_UNDEFINED" for 0, "FORMAT_INVALID" outside the enumeration.
-const char* formatName(Format format);
+const char *formatName(Format format);
 
 // The linear colour formats a texture loaded as sRGB reads through their sRGB twin: the 8-bit
 // RGB(A)/BGR(A) layouts and the S3TC and ETC2 blocks. Other formats, sRGB or not, have no twin.

@@ -95,12 +95,12 @@ std::uint32_t glSwizzle(Swizzle swizzle)
 
 } // namespace
 
-GlFormat translate(Format format, const Swizzles& swizzles)
+GlFormat translate(Format format, const Swizzles &swizzles)
 {
     GlFormat result = translateKtx(format);
     if (!isValid(format))
         return result;
-    const GlRow& row = kGlRows[format - 1];
+    const GlRow &row = kGlRows[format - 1];
     result.internalFormat = row.internalFormat;
     result.externalFormat = row.externalFormat;
     Swizzles s = swizzles;
@@ -132,7 +132,7 @@ GlFormat translateKtx(Format format)
     GlFormat result;
     if (!isValid(format))
         return result;
-    const GlRow& row = kGlRows[format - 1];
+    const GlRow &row = kGlRows[format - 1];
     result.internalFormat = row.ktxInternalFormat;
     result.externalFormat = row.ktxExternalFormat;
     result.type = row.type;
@@ -143,18 +143,18 @@ GlFormat translateKtx(Format format)
 Format findKtxFormat(std::uint32_t internalFormat, std::uint32_t externalFormat, std::uint32_t type)
 {
     for (std::int32_t f = FORMAT_FIRST; f <= FORMAT_LAST; ++f) {
-        const GlRow& row = kGlRows[f - 1];
+        const GlRow &row = kGlRows[f - 1];
         if (row.ktxInternalFormat == internalFormat && row.ktxExternalFormat == externalFormat && row.type == type)
             return static_cast<Format>(f);
     }
     return FORMAT_UNDEFINED;
 }
 
-const UnsizedFormat* findUnsizedFormat(std::uint32_t internalFormat, std::uint32_t type)
+const UnsizedFormat *findUnsizedFormat(std::uint32_t internalFormat, std::uint32_t type)
 {
     if (type == kGlHalfFloatOes)
         type = kGlHalfFloat;
-    for (const UnsizedFormat& u : kUnsizedFormats) {
+    for (const UnsizedFormat &u : kUnsizedFormats) {
         if (u.unsizedInternalFormat == internalFormat && u.type == type)
             return &u;
     }

@@ -22,7 +22,7 @@ struct GlFormat {
 // Translation for an OpenGL 3.3 context (texture swizzle available): BGR/BGRA data is uploaded
 // as RGB/RGBA and the channel order is fixed by the swizzle. Pass the texture's swizzles().
 // An invalid format gives all zeros.
-GlFormat translate(Format format, const Swizzles& swizzles);
+GlFormat translate(Format format, const Swizzles &swizzles);
 
 // GL_TEXTURE_2D etc.; both rectangle targets give GL_TEXTURE_RECTANGLE; 0 for TARGET_INVALID.
 std::uint32_t translateTarget(Target target);
@@ -40,11 +40,11 @@ struct UnsizedFormat {
     std::uint32_t unsizedInternalFormat;
     std::uint32_t type; // GL_HALF_FLOAT stands for GL_HALF_FLOAT_OES too
     std::uint32_t sizedInternalFormat;
-    const char* unsizedName;
-    const char* sizedName;
+    const char *unsizedName;
+    const char *sizedName;
 };
 // The sized format for an unsized one and a type; null when the internal format is sized or the
 // pair has none.
-const UnsizedFormat* findUnsizedFormat(std::uint32_t internalFormat, std::uint32_t type);
+const UnsizedFormat *findUnsizedFormat(std::uint32_t internalFormat, std::uint32_t type);
 
 } // namespace texcontainer

@@ -12,7 +12,7 @@ constexpr std::size_t kKmgHeaderEnd = 76;
 
 } // namespace
 
-bool readKmg(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error)
+bool readKmg(const std::uint8_t *data, std::size_t size, TextureData &out, std::string &error)
 {
     if (size < kKmgHeaderEnd) {
         error = "truncated KMG header";

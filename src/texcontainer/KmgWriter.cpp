@@ -5,7 +5,7 @@
 
 namespace texcontainer {
 
-std::vector<std::uint8_t> saveKmg(const TextureData& texture)
+std::vector<std::uint8_t> saveKmg(const TextureData &texture)
 {
     using detail::appendU32;
     std::vector<std::uint8_t> out;
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> saveKmg(const TextureData& texture)
     for (std::uint32_t layer = 0; layer < texture.layers(); ++layer) {
         for (std::uint32_t level = 0; level < texture.levels(); ++level) {
             for (std::uint32_t face = 0; face < texture.faces(); ++face) {
-                const std::uint8_t* image = texture.data(layer, face, level);
+                const std::uint8_t *image = texture.data(layer, face, level);
                 out.insert(out.end(), image, image + texture.imageSize(level));
             }
         }

@@ -19,7 +19,7 @@ struct KtxHeader {
     std::uint32_t width, height, depth, arrayElements, faces, mipLevels, keyValueBytes;
 };
 
-Target decodeTarget(const KtxHeader& h)
+Target decodeTarget(const KtxHeader &h)
 {
     if (h.faces > 1)
         return h.arrayElements > 0 ? TARGET_CUBE_ARRAY : TARGET_CUBE;
@@ -53,7 +53,7 @@ std::uint32_t swapUnit(Format format)
     return blockSize(format) / componentCount(format);
 }
 
-void swapBytes(std::uint8_t* data, std::size_t size, std::uint32_t unit)
+void swapBytes(std::uint8_t *data, std::size_t size, std::uint32_t unit)
 {
     for (std::size_t i = 0; i + unit <= size; i += unit)
         std::reverse(data + i, data + i + unit);
@@ -86,8 +86,8 @@ bool plausibleImageSizeField(std::uint32_t field, std::uint64_t images, bool non
 }
 
 // False when the imageSize field fits none of the layouts.
-bool levelLayout(const TextureData& texture, std::uint32_t level, std::uint32_t imageSizeField, bool nonArrayCube,
-    LevelLayout& layout)
+bool levelLayout(const TextureData &texture, std::uint32_t level, std::uint32_t imageSizeField, bool nonArrayCube,
+    LevelLayout &layout)
 {
     const Format format = texture.format();
     const Extent e = texture.extent(level);
@@ -115,7 +115,7 @@ bool levelLayout(const TextureData& texture, std::uint32_t level, std::uint32_t 
 
 } // namespace
 
-bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::string& error, std::string& formatNote)
+bool readKtx(const std::uint8_t *data, std::size_t size, TextureData &out, std::string &error, std::string &formatNote)
 {
     if (size < kKtxHeaderEnd) {
         error = "truncated KTX header";
@@ -147,7 +147,7 @@ bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::
     shape.format = findKtxFormat(h.glInternalFormat, h.glFormat, h.glType);
     // An unsized internal format takes its size from the type; the sized one must then agree
     // with the file's format as it would written out.
-    const UnsizedFormat* unsized = findUnsizedFormat(h.glInternalFormat, h.glType);
+    const UnsizedFormat *unsized = findUnsizedFormat(h.glInternalFormat, h.glType);
     if (shape.format == FORMAT_UNDEFINED && unsized) {
         shape.format = findKtxFormat(unsized->sizedInternalFormat, h.glFormat, unsized->type);
         if (shape.format != FORMAT_UNDEFINED)
@@ -198,7 +198,7 @@ bool readKtx(const std::uint8_t* data, std::size_t size, TextureData& out, std::
                     error = "truncated KTX data in level " + std::to_string(level);
                     return false;
                 }
-                std::uint8_t* image = out.data(layer, face, level);
+                std::uint8_t *image = out.data(layer, face, level);
                 const std::size_t imageSize = out.imageSize(level);
                 if (layout.paddedRows) {
                     const std::uint64_t paddedRow = roundUp4(layout.rowBytes);

@@ -7,7 +7,7 @@
 
 namespace texcontainer {
 
-std::vector<std::uint8_t> saveKtx(const TextureData& texture)
+std::vector<std::uint8_t> saveKtx(const TextureData &texture)
 {
     using detail::appendU32;
     using detail::roundUp4;
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> saveKtx(const TextureData& texture)
         appendU32(out, std::uint32_t(roundUp4(images * roundUp4(imageSize))));
         for (std::uint32_t layer = 0; layer < texture.layers(); ++layer) {
             for (std::uint32_t face = 0; face < texture.faces(); ++face) {
-                const std::uint8_t* image = texture.data(layer, face, level);
+                const std::uint8_t *image = texture.data(layer, face, level);
                 out.insert(out.end(), image, image + imageSize);
                 out.insert(out.end(), padding, 0);
             }

@@ -11,6 +11,6 @@ namespace texcontainer {
 // key/value data, rows tightly packed and every image padded to 4 bytes, and as imageSize the
 // padded bytes of all images of the level (for a plain cube map too, where the KTX specification
 // counts one face). Empty for an empty texture.
-std::vector<std::uint8_t> saveKtx(const TextureData& texture);
+std::vector<std::uint8_t> saveKtx(const TextureData &texture);
 
 } // namespace texcontainer

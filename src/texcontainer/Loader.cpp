@@ -8,18 +8,18 @@ namespace texcontainer {
 namespace {
 
 // Whether a reason says only that bytes are missing, so the rest of the file may hold them.
-bool missingBytes(const std::string& reason)
+bool missingBytes(const std::string &reason)
 {
     return reason.rfind("truncated", 0) == 0;
 }
 
 } // namespace
 
-LoadResult tryLoad(const void* data, std::size_t size)
+LoadResult tryLoad(const void *data, std::size_t size)
 {
     LoadResult result;
     result.container = detectContainer(data, size);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
     bool ok = false;
     switch (result.container) {
     case Container::Dds: ok = detail::readDds(bytes, size, result.texture, result.error); break;
@@ -36,7 +36,7 @@ LoadResult tryLoad(const void* data, std::size_t size)
     return result;
 }
 
-TextureData load(const void* data, std::size_t size)
+TextureData load(const void *data, std::size_t size)
 {
     return tryLoad(data, size).texture;
 }
@@ -90,7 +90,7 @@ LoadResult tryLoadInput(InputFile &file)
     return tryLoad(file.bytes().data(), file.bytes().size());
 }
 
-TextureData loadFile(const std::string& path)
+TextureData loadFile(const std::string &path)
 {
     return tryLoadFile(path).texture;
 }

@@ -25,8 +25,8 @@ struct LoadResult {
 // Reads a DDS, KMG or KTX 1 container from memory, recognised by its signature (DDS first, then
 // KMG, then KTX). The bytes are untrusted: anything unrecognised, truncated, inconsistent or in
 // an unknown format gives an empty texture, and nothing is read outside [data, data + size).
-TextureData load(const void* data, std::size_t size);
-LoadResult tryLoad(const void* data, std::size_t size);
+TextureData load(const void *data, std::size_t size);
+LoadResult tryLoad(const void *data, std::size_t size);
 
 // Anything from 2 GiB up is refused unread: sizes are signed 32-bit values in what reads these
 // files, and no texture OpenGL takes comes near.
@@ -38,8 +38,8 @@ constexpr std::uintmax_t kMaxFileSize = 0x7FFFFFFF;
 std::optional<std::uintmax_t> inputFileSize(const std::string &path, std::string &error);
 
 // The same for a whole file ("cannot open file", "empty file" as reasons of their own).
-TextureData loadFile(const std::string& path);
-LoadResult tryLoadFile(const std::string& path);
+TextureData loadFile(const std::string &path);
+LoadResult tryLoadFile(const std::string &path);
 // The same for a file opened already; its body is read only when the header is accepted.
 LoadResult tryLoadInput(InputFile &file);
 

@@ -18,13 +18,13 @@
 namespace texcontainer {
 namespace {
 
-std::string describe(const std::string& path, int code)
+std::string describe(const std::string &path, int code)
 {
     return path + ": " + std::strerror(code);
 }
 
 // Writes everything, retrying what write() leaves; false with errno set on failure.
-bool writeAll(int fd, const unsigned char* bytes, std::size_t size)
+bool writeAll(int fd, const unsigned char *bytes, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
@@ -41,7 +41,7 @@ bool writeAll(int fd, const unsigned char* bytes, std::size_t size)
 
 // The temporary files and made folders of every OutputFiles in the process, for the signal
 // handler: it may only read lock-free atomics and call unlink() and rmdir().
-using Registry = std::array<std::atomic<const char*>, 256>;
+using Registry = std::array<std::atomic<const char *>, 256>;
 Registry liveTemporaries, liveFolders;
 // While a commit runs, a signal waits for it: cut short, it would leave targets renamed without
 // their companions and previous files kept aside.
@@ -64,12 +64,12 @@ extern "C" void removeTemporariesOnSignal(int signal)
         deferredSignal.store(signal);
         return;
     }
-    for (const std::atomic<const char*>& slot : liveTemporaries)
-        if (const char* path = slot.load())
+    for (const std::atomic<const char *> &slot : liveTemporaries)
+        if (const char *path = slot.load())
             ::unlink(path);
     // Inner folders were made later, in later slots; rmdir() leaves any that is not empty.
     for (auto slot = liveFolders.rbegin(); slot != liveFolders.rend(); ++slot)
-        if (const char* path = slot->load())
+        if (const char *path = slot->load())
             ::rmdir(path);
     dieBySignal(signal);
 }
@@ -93,27 +93,27 @@ void installSignalHandlers()
     });
 }
 
-void track(Registry& registry, const char* path)
+void track(Registry &registry, const char *path)
 {
-    for (std::atomic<const char*>& slot : registry) {
-        const char* expected = nullptr;
+    for (std::atomic<const char *> &slot : registry) {
+        const char *expected = nullptr;
         if (slot.compare_exchange_strong(expected, path))
             return;
     }
     // All slots taken: the destructor still removes it, a signal would leave it.
 }
 
-void untrack(Registry& registry, const char* path)
+void untrack(Registry &registry, const char *path)
 {
-    for (std::atomic<const char*>& slot : registry) {
-        const char* expected = path;
+    for (std::atomic<const char *> &slot : registry) {
+        const char *expected = path;
         if (slot.compare_exchange_strong(expected, nullptr))
             return;
     }
 }
 
 // A path the signal handler can read for as long as the object that owns it lives.
-std::unique_ptr<char[]> stableCopy(const std::string& path)
+std::unique_ptr<char[]> stableCopy(const std::string &path)
 {
     auto copy = std::make_unique<char[]>(path.size() + 1);
     std::memcpy(copy.get(), path.c_str(), path.size() + 1);
@@ -130,13 +130,13 @@ public:
             if (const int signal = deferredSignal.exchange(0))
                 removeTemporariesOnSignal(signal);
     }
-    CommitGuard(const CommitGuard&) = delete;
-    CommitGuard& operator=(const CommitGuard&) = delete;
+    CommitGuard(const CommitGuard &) = delete;
+    CommitGuard &operator=(const CommitGuard &) = delete;
 };
 
 // A name beside `target` for a file of ours: the target's with "." before and ".XXXXXX" after,
 // the target's part cut short so that a target whose name is as long as a folder takes still gets one.
-std::string besideTemplate(const std::filesystem::path& target)
+std::string besideTemplate(const std::filesystem::path &target)
 {
     std::string name = target.filename().string();
     name.resize(std::min<std::size_t>(name.size(), NAME_MAX - 8));
@@ -145,7 +145,7 @@ std::string besideTemplate(const std::filesystem::path& target)
 
 // The file a path names once its symbolic links are followed (a link to nothing names the file it
 // would create); false with errno set on a loop of links or an unreadable one.
-bool followLinks(const std::string& path, std::string& file)
+bool followLinks(const std::string &path, std::string &file)
 {
     std::filesystem::path current(path);
     for (int hops = 0; hops < 40; ++hops) {
@@ -168,7 +168,7 @@ bool followLinks(const std::string& path, std::string& file)
 
 // A second name for the previous target, so that it survives the rename over it. A hard link keeps
 // the target in place throughout; where the file system has none it is renamed aside instead.
-bool keepAside(const std::string& target, std::string& previous, bool& movedAside)
+bool keepAside(const std::string &target, std::string &previous, bool &movedAside)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = besideTemplate(target);
@@ -202,7 +202,7 @@ OutputFiles::OutputFiles() = default;
 
 OutputFiles::~OutputFiles()
 {
-    for (const Pending& file : pending) {
+    for (const Pending &file : pending) {
         ::unlink(file.temporary.get());
         untrack(liveTemporaries, file.temporary.get());
     }
@@ -212,7 +212,7 @@ OutputFiles::~OutputFiles()
     }
 }
 
-std::string OutputFiles::targetProblem(const std::string& path)
+std::string OutputFiles::targetProblem(const std::string &path)
 {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
@@ -225,13 +225,13 @@ std::string OutputFiles::targetProblem(const std::string& path)
     return {};
 }
 
-std::string OutputFiles::targetFile(const std::string& path)
+std::string OutputFiles::targetFile(const std::string &path)
 {
     std::string file;
     return followLinks(path, file) ? file : path;
 }
 
-bool OutputFiles::createFolder(const std::string& path, std::string& error)
+bool OutputFiles::createFolder(const std::string &path, std::string &error)
 {
     std::vector<std::filesystem::path> missing;
     for (std::filesystem::path folder = std::filesystem::path(path).lexically_normal(); !folder.empty();
@@ -264,7 +264,7 @@ bool OutputFiles::createFolder(const std::string& path, std::string& error)
     return true;
 }
 
-bool OutputFiles::add(const std::string& path, const void* data, std::size_t size, std::string& error)
+bool OutputFiles::add(const std::string &path, const void *data, std::size_t size, std::string &error)
 {
     if (std::string problem = targetProblem(path); !problem.empty()) {
         error = problem;
@@ -291,7 +291,7 @@ bool OutputFiles::add(const std::string& path, const void* data, std::size_t siz
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    const bool written = writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, static_cast<const unsigned char *>(data), size) && ::fsync(fd) == 0;
     const int writeError = errno;
     // close() reports what the file system could not store until then (NFS, quotas).
     const bool closed = ::close(fd) == 0;
@@ -305,7 +305,7 @@ bool OutputFiles::add(const std::string& path, const void* data, std::size_t siz
 void OutputFiles::restorePrevious(std::size_t renamed)
 {
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        Pending& file = pending[i];
+        Pending &file = pending[i];
         if (i < renamed) {
             // The new file is in place: the previous one goes back over it, or it goes.
             if (!file.previous.empty())
@@ -322,10 +322,10 @@ void OutputFiles::restorePrevious(std::size_t renamed)
     }
 }
 
-bool OutputFiles::commit(std::string& error)
+bool OutputFiles::commit(std::string &error)
 {
     const CommitGuard guard;
-    for (Pending& file : pending) {
+    for (Pending &file : pending) {
         struct stat status {};
         if (::lstat(file.target.c_str(), &status) != 0)
             continue;
@@ -345,19 +345,19 @@ bool OutputFiles::commit(std::string& error)
             return false;
         }
     }
-    for (Pending& file : pending) {
+    for (Pending &file : pending) {
         if (!file.previous.empty())
             ::unlink(file.previous.c_str());
         untrack(liveTemporaries, file.temporary.get());
     }
     pending.clear();
-    for (const auto& folder : createdFolders)
+    for (const auto &folder : createdFolders)
         untrack(liveFolders, folder.get());
     createdFolders.clear();
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error)
+bool writeFileAtomically(const std::string &path, const void *data, std::size_t size, std::string &error)
 {
     OutputFiles files;
     return files.add(path, data, size, error) && files.commit(error);

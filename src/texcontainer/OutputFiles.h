@@ -21,26 +21,26 @@ class OutputFiles {
 public:
     OutputFiles();
     ~OutputFiles();
-    OutputFiles(const OutputFiles&) = delete;
-    OutputFiles& operator=(const OutputFiles&) = delete;
+    OutputFiles(const OutputFiles &) = delete;
+    OutputFiles &operator=(const OutputFiles &) = delete;
 
     // Makes the folder and any missing folders above it; those made are removed again unless
     // commit() succeeds. False with `error` ("PATH: reason") when one cannot be made.
-    bool createFolder(const std::string& path, std::string& error);
+    bool createFolder(const std::string &path, std::string &error);
     // False with `error` ("PATH: reason") when the bytes could not be written and closed, or the
     // target exists and is not a regular file (a folder, a device).
-    bool add(const std::string& path, const void* data, std::size_t size, std::string& error);
+    bool add(const std::string &path, const void *data, std::size_t size, std::string &error);
     // Puts the files added in place: each previous target is first kept aside as a hard link (or,
     // where the file system has none, renamed aside), then every temporary file is renamed over
     // its target, then the previous files are dropped. When a step fails, the targets renamed
     // already get their previous files back (or are removed when there were none).
-    bool commit(std::string& error);
+    bool commit(std::string &error);
 
     // A target that add() would refuse before anything is written; "" when it may be written.
-    static std::string targetProblem(const std::string& path);
+    static std::string targetProblem(const std::string &path);
     // The file that writing `path` replaces: its symbolic links followed (a link to nothing names
     // the file it would make); `path` itself when a link cannot be read.
-    static std::string targetFile(const std::string& path);
+    static std::string targetFile(const std::string &path);
 
 private:
     struct Pending {
@@ -56,6 +56,6 @@ private:
 };
 
 // One file through OutputFiles.
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error);
+bool writeFileAtomically(const std::string &path, const void *data, std::size_t size, std::string &error);
 
 } // namespace texcontainer

@@ -2,9 +2,9 @@
 
 namespace texcontainer::detail {
 
-std::uint64_t checkedStorageSize(const Shape& shape, std::uint64_t available, std::string& error)
+std::uint64_t checkedStorageSize(const Shape &shape, std::uint64_t available, std::string &error)
 {
-    if (const char* problem = TextureData::shapeProblem(
+    if (const char *problem = TextureData::shapeProblem(
             shape.target, shape.format, shape.extent, shape.layers, shape.faces, shape.levels)) {
         error = problem;
         return 0;
@@ -22,7 +22,7 @@ std::uint64_t checkedStorageSize(const Shape& shape, std::uint64_t available, st
     return required;
 }
 
-bool allocateTexture(const Shape& shape, std::uint64_t available, TextureData& out, std::string& error)
+bool allocateTexture(const Shape &shape, std::uint64_t available, TextureData &out, std::string &error)
 {
     if (checkedStorageSize(shape, available, error) == 0)
         return false;

@@ -4,9 +4,9 @@ namespace texcontainer {
 
 bool isValid(Target target) { return target >= TARGET_FIRST && target <= TARGET_LAST; }
 
-const char* targetName(Target target)
+const char *targetName(Target target)
 {
-    static const char* const names[TARGET_COUNT] = {
+    static const char *const names[TARGET_COUNT] = {
         "TARGET_1D", "TARGET_1D_ARRAY", "TARGET_2D", "TARGET_2D_ARRAY", "TARGET_3D",
         "TARGET_RECT", "TARGET_RECT_ARRAY", "TARGET_CUBE", "TARGET_CUBE_ARRAY"};
     return isValid(target) ? names[target] : "TARGET_INVALID";

@@ -24,7 +24,7 @@ constexpr std::int32_t TARGET_COUNT = 9;
 
 bool isValid(Target target);
 // "TARGET_2D" etc.; "TARGET_INVALID" for -1 and for any value outside the enumeration.
-const char* targetName(Target target);
+const char *targetName(Target target);
 
 bool isTarget1d(Target target);    // 1D, 1D_ARRAY
 bool isTargetArray(Target target); // 1D_ARRAY, 2D_ARRAY, CUBE_ARRAY (a rectangle array is not one)

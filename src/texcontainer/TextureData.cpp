@@ -27,18 +27,18 @@ Extent levelExtent(Extent base, std::uint32_t level)
     return {levelAxis(base.x, level), levelAxis(base.y, level), levelAxis(base.z, level)};
 }
 
-Swizzles effectiveSwizzles(Format format, const Swizzles& custom)
+Swizzles effectiveSwizzles(Format format, const Swizzles &custom)
 {
     const Swizzles own = formatSwizzles(format);
     Swizzles result = custom;
-    for (Swizzle& s : result) {
+    for (Swizzle &s : result) {
         if (isChannel(s))
             s = own[s];
     }
     return result;
 }
 
-bool validSwizzles(const Swizzles& swizzles)
+bool validSwizzles(const Swizzles &swizzles)
 {
     return std::all_of(swizzles.begin(), swizzles.end(), [](Swizzle s) { return isValid(s); });
 }
@@ -62,7 +62,7 @@ TextureData::TextureData(TextureData&& other) noexcept
     *this = std::move(other);
 }
 
-TextureData& TextureData::operator=(TextureData&& other) noexcept
+TextureData &TextureData::operator=(TextureData &&other) noexcept
 {
     if (this != &other) {
         target_ = std::exchange(other.target_, TARGET_INVALID);
@@ -119,7 +119,7 @@ Extent TextureData::extent(std::uint32_t level) const
     return levelExtent(extent_, level);
 }
 
-void TextureData::setSwizzles(const Swizzles& effective)
+void TextureData::setSwizzles(const Swizzles &effective)
 {
     if (!empty() && validSwizzles(effective))
         swizzles_ = effective;
@@ -130,16 +130,16 @@ std::size_t TextureData::offset(std::uint32_t layer, std::uint32_t face, std::ui
     return (std::size_t(layer) * faces_ + face) * faceSize_ + levelOffsets_[level];
 }
 
-const std::uint8_t* TextureData::data(std::uint32_t layer, std::uint32_t face, std::uint32_t level) const
+const std::uint8_t *TextureData::data(std::uint32_t layer, std::uint32_t face, std::uint32_t level) const
 {
     if (empty() || layer >= layers_ || face >= faces_ || level >= levels_)
         return nullptr;
     return storage_.get() + offset(layer, face, level);
 }
 
-std::uint8_t* TextureData::data(std::uint32_t layer, std::uint32_t face, std::uint32_t level)
+std::uint8_t *TextureData::data(std::uint32_t layer, std::uint32_t face, std::uint32_t level)
 {
-    return const_cast<std::uint8_t*>(std::as_const(*this).data(layer, face, level));
+    return const_cast<std::uint8_t *>(std::as_const(*this).data(layer, face, level));
 }
 
 std::size_t TextureData::imageSize(std::uint32_t level) const
@@ -164,7 +164,7 @@ bool TextureData::isValidShape(Target target, Format format, Extent extent, std:
     return shapeProblem(target, format, extent, layers, faces, levels) == nullptr;
 }
 
-const char* TextureData::shapeProblem(Target target, Format format, Extent extent, std::uint32_t layers,
+const char *TextureData::shapeProblem(Target target, Format format, Extent extent, std::uint32_t layers,
     std::uint32_t faces, std::uint32_t levels)
 {
     if (!isValid(target))
@@ -226,7 +226,7 @@ std::uint64_t TextureData::storageSize(Target target, Format format, Extent exte
     return total;
 }
 
-bool operator==(const TextureData& a, const TextureData& b)
+bool operator==(const TextureData &a, const TextureData &b)
 {
     if (a.target() != b.target() || a.format() != b.format() || a.extent() != b.extent()
         || a.layers() != b.layers() || a.faces() != b.faces() || a.levels() != b.levels()

@@ -28,10 +28,10 @@ public:
     TextureData(Uninitialized, Target target, Format format, Extent extent, std::uint32_t layers,
         std::uint32_t faces, std::uint32_t levels, Swizzles swizzles = identitySwizzles());
 
-    TextureData(TextureData&& other) noexcept;
-    TextureData& operator=(TextureData&& other) noexcept;
-    TextureData(const TextureData&) = delete;
-    TextureData& operator=(const TextureData&) = delete;
+    TextureData(TextureData &&other) noexcept;
+    TextureData &operator=(TextureData &&other) noexcept;
+    TextureData(const TextureData &) = delete;
+    TextureData &operator=(const TextureData &) = delete;
     ~TextureData() = default;
 
     bool empty() const { return !storage_; }
@@ -47,14 +47,14 @@ public:
     // formatSwizzles(format()). All ZERO when empty.
     Swizzles swizzles() const { return swizzles_; }
     // Replaces the effective swizzle (containers that store it read it back unchanged).
-    void setSwizzles(const Swizzles& effective);
+    void setSwizzles(const Swizzles &effective);
 
     // The image of one layer, face and level; nullptr when out of range or empty.
-    const std::uint8_t* data(std::uint32_t layer, std::uint32_t face, std::uint32_t level) const;
-    std::uint8_t* data(std::uint32_t layer, std::uint32_t face, std::uint32_t level);
+    const std::uint8_t *data(std::uint32_t layer, std::uint32_t face, std::uint32_t level) const;
+    std::uint8_t *data(std::uint32_t layer, std::uint32_t face, std::uint32_t level);
     // The whole storage.
-    const std::uint8_t* data() const { return storage_.get(); }
-    std::uint8_t* data() { return storage_.get(); }
+    const std::uint8_t *data() const { return storage_.get(); }
+    std::uint8_t *data() { return storage_.get(); }
     // Bytes of one image of a level (whole blocks); 0 when out of range.
     std::size_t imageSize(std::uint32_t level) const;
     // Bytes of all images.
@@ -69,7 +69,7 @@ public:
     static bool isValidShape(Target target, Format format, Extent extent, std::uint32_t layers,
         std::uint32_t faces, std::uint32_t levels);
     // What makes a shape invalid, in words; nullptr for a valid shape.
-    static const char* shapeProblem(Target target, Format format, Extent extent, std::uint32_t layers,
+    static const char *shapeProblem(Target target, Format format, Extent extent, std::uint32_t layers,
         std::uint32_t faces, std::uint32_t levels);
     // Bytes of one image of `extent` in `format`, 0 on overflow or for an invalid format.
     static std::uint64_t imageSize(Format format, Extent extent);
@@ -98,7 +98,7 @@ private:
 };
 
 // Same shape, swizzles and bytes.
-bool operator==(const TextureData& a, const TextureData& b);
-inline bool operator!=(const TextureData& a, const TextureData& b) { return !(a == b); }
+bool operator==(const TextureData &a, const TextureData &b);
+inline bool operator!=(const TextureData &a, const TextureData &b) { return !(a == b); }
 
 } // namespace texcontainer

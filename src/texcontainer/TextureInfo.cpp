@@ -7,10 +7,10 @@
 
 namespace texcontainer {
 
-std::uint64_t fnv1a64(const void* data, std::size_t size)
+std::uint64_t fnv1a64(const void *data, std::size_t size)
 {
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
     for (std::size_t i = 0; i < size; ++i) {
         hash ^= bytes[i];
         hash *= 0x100000001b3ull;
@@ -18,8 +18,8 @@ std::uint64_t fnv1a64(const void* data, std::size_t size)
     return hash;
 }
 
-void printTextureInfo(std::ostream& out, const std::string& path, Container container, const TextureData& texture,
-    const std::string& formatNote)
+void printTextureInfo(std::ostream &out, const std::string &path, Container container, const TextureData &texture,
+    const std::string &formatNote)
 {
     const Extent e = texture.extent();
     out << "file: " << path << '\n'
@@ -44,10 +44,10 @@ void printTextureInfo(std::ostream& out, const std::string& path, Container cont
     }
 }
 
-int printTextureFiles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err)
+int printTextureFiles(const std::vector<std::string> &paths, std::ostream &out, std::ostream &err)
 {
     int status = 0;
-    for (const std::string& path : paths) {
+    for (const std::string &path : paths) {
         const LoadResult result = tryLoadFile(path);
         if (result.texture.empty()) {
             err << "error: " << path << ": " << result.error << '\n';

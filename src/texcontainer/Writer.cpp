@@ -8,7 +8,7 @@
 namespace texcontainer {
 namespace {
 
-bool endsWith(const std::string& path, const char* extension)
+bool endsWith(const std::string &path, const char *extension)
 {
     const std::string ext(extension);
     if (path.size() < ext.size())
@@ -19,7 +19,7 @@ bool endsWith(const std::string& path, const char* extension)
 
 } // namespace
 
-bool saveFile(const TextureData& texture, const std::string& path, Container container)
+bool saveFile(const TextureData &texture, const std::string &path, Container container)
 {
     std::vector<std::uint8_t> bytes;
     switch (container) {
@@ -34,7 +34,7 @@ bool saveFile(const TextureData& texture, const std::string& path, Container con
     return writeFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
-bool saveFile(const TextureData& texture, const std::string& path)
+bool saveFile(const TextureData &texture, const std::string &path)
 {
     if (endsWith(path, ".dds"))
         return saveFile(texture, path, Container::Dds);

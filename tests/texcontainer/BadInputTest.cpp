@@ -15,7 +15,7 @@ using namespace tctest;
 
 namespace {
 
-void expectRefused(const Bytes& file, const std::string& reasonPart, const char* what)
+void expectRefused(const Bytes &file, const std::string &reasonPart, const char *what)
 {
     const LoadResult result = tryLoad(file.data(), file.size());
     EXPECT_TRUE(result.texture.empty()) << what;
@@ -31,8 +31,8 @@ TEST(BadInput, EveryTruncationIsRefused)
         makeTexture({"dxt1 cube", TARGET_CUBE, FORMAT_RGBA_DXT1_UNORM_BLOCK8, {8, 8, 1}, 1, 6, 2}, 7),
         makeTexture({"rgba16f array", TARGET_2D_ARRAY, FORMAT_RGBA16_SFLOAT_PACK16, {2, 2, 1}, 2, 1, 2}, 7),
     };
-    for (const TextureData& t : textures) {
-        for (const Bytes& file : {saveDds(t), saveKtx(t), saveKmg(t)}) {
+    for (const TextureData &t : textures) {
+        for (const Bytes &file : {saveDds(t), saveKtx(t), saveKmg(t)}) {
             ASSERT_FALSE(load(file.data(), file.size()).empty());
             // Every header boundary and every byte inside the data.
             for (std::size_t size = 0; size < file.size(); ++size) {
@@ -263,9 +263,9 @@ TEST(BadInput, LongFilesAreJudgedByTheirHeaderFirst)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "texcontainer-header-first";
     std::filesystem::create_directories(dir);
-    const auto write = [&](const char* name, const Bytes& bytes) {
+    const auto write = [&](const char *name, const Bytes &bytes) {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     };
     // 256 x 256 RGBA8: 256 KiB of texels, four times the header read.

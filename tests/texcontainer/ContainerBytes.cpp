@@ -4,19 +4,19 @@
 
 namespace tctest {
 
-void put32(Bytes& out, std::uint32_t value, bool bigEndian)
+void put32(Bytes &out, std::uint32_t value, bool bigEndian)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(value >> (bigEndian ? 24 - 8 * i : 8 * i)));
 }
 
-void set32(Bytes& out, std::size_t offset, std::uint32_t value, bool bigEndian)
+void set32(Bytes &out, std::size_t offset, std::uint32_t value, bool bigEndian)
 {
     for (int i = 0; i < 4; ++i)
         out[offset + i] = std::uint8_t(value >> (bigEndian ? 24 - 8 * i : 8 * i));
 }
 
-std::uint32_t get32(const Bytes& bytes, std::size_t offset, bool bigEndian)
+std::uint32_t get32(const Bytes &bytes, std::size_t offset, bool bigEndian)
 {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i)
@@ -29,12 +29,12 @@ std::uint8_t imageByte(std::uint32_t layer, std::uint32_t face, std::uint32_t le
     return std::uint8_t(1 + layer * 37 + face * 11 + level * 3);
 }
 
-bool imagesTagged(const texcontainer::TextureData& texture)
+bool imagesTagged(const texcontainer::TextureData &texture)
 {
     for (std::uint32_t layer = 0; layer < texture.layers(); ++layer)
         for (std::uint32_t face = 0; face < texture.faces(); ++face)
             for (std::uint32_t level = 0; level < texture.levels(); ++level) {
-                const std::uint8_t* image = texture.data(layer, face, level);
+                const std::uint8_t *image = texture.data(layer, face, level);
                 const std::uint8_t tag = imageByte(layer, face, level);
                 if (!std::all_of(image, image + texture.imageSize(level), [tag](std::uint8_t b) { return b == tag; }))
                     return false;
@@ -44,14 +44,14 @@ bool imagesTagged(const texcontainer::TextureData& texture)
 
 namespace {
 
-void putImage(Bytes& out, std::uint32_t size, std::uint32_t layer, std::uint32_t face, std::uint32_t level)
+void putImage(Bytes &out, std::uint32_t size, std::uint32_t layer, std::uint32_t face, std::uint32_t level)
 {
     out.insert(out.end(), size, imageByte(layer, face, level));
 }
 
 } // namespace
 
-Bytes ddsFile(const DdsFields& f, const Images& images)
+Bytes ddsFile(const DdsFields &f, const Images &images)
 {
     Bytes out = {'D', 'D', 'S', ' '};
     put32(out, 124);
@@ -85,7 +85,7 @@ Bytes ddsFile(const DdsFields& f, const Images& images)
     return out;
 }
 
-Bytes ktxFile(const KtxFields& f, const Images& images)
+Bytes ktxFile(const KtxFields &f, const Images &images)
 {
     const bool be = f.bigEndian;
     Bytes out = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31, 0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
@@ -106,7 +106,7 @@ Bytes ktxFile(const KtxFields& f, const Images& images)
     return out;
 }
 
-Bytes kmgFile(const KmgFields& f, const Images& images)
+Bytes kmgFile(const KmgFields &f, const Images &images)
 {
     Bytes out = {0xAB, 0x4B, 0x49, 0x4D, 0x20, 0x31, 0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
     put32(out, 0x04030201);
@@ -120,7 +120,7 @@ Bytes kmgFile(const KmgFields& f, const Images& images)
     return out;
 }
 
-void fillPattern(texcontainer::TextureData& texture, std::uint32_t seed)
+void fillPattern(texcontainer::TextureData &texture, std::uint32_t seed)
 {
     std::uint32_t state = seed * 2654435761u + 1;
     for (std::size_t i = 0; i < texture.size(); ++i) {
@@ -129,14 +129,14 @@ void fillPattern(texcontainer::TextureData& texture, std::uint32_t seed)
     }
 }
 
-texcontainer::TextureData makeTexture(const TextureShape& shape, std::uint32_t seed)
+texcontainer::TextureData makeTexture(const TextureShape &shape, std::uint32_t seed)
 {
     texcontainer::TextureData t(shape.target, shape.format, shape.extent, shape.layers, shape.faces, shape.levels);
     fillPattern(t, seed);
     return t;
 }
 
-Bytes ktxToBigEndian(const Bytes& file, std::uint32_t unit)
+Bytes ktxToBigEndian(const Bytes &file, std::uint32_t unit)
 {
     Bytes out = file;
     for (std::size_t offset = 12; offset < 64; offset += 4)

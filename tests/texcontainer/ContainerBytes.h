@@ -11,9 +11,9 @@ namespace tctest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes& out, std::uint32_t value, bool bigEndian = false);
-void set32(Bytes& out, std::size_t offset, std::uint32_t value, bool bigEndian = false);
-std::uint32_t get32(const Bytes& bytes, std::size_t offset, bool bigEndian = false);
+void put32(Bytes &out, std::uint32_t value, bool bigEndian = false);
+void set32(Bytes &out, std::size_t offset, std::uint32_t value, bool bigEndian = false);
+std::uint32_t get32(const Bytes &bytes, std::size_t offset, bool bigEndian = false);
 constexpr std::uint32_t cc(const char (&s)[5])
 {
     return std::uint32_t(std::uint8_t(s[0])) | std::uint32_t(std::uint8_t(s[1])) << 8
@@ -23,7 +23,7 @@ constexpr std::uint32_t cc(const char (&s)[5])
 // The byte every texel of image (layer, face, level) is filled with.
 std::uint8_t imageByte(std::uint32_t layer, std::uint32_t face, std::uint32_t level);
 // True when every image of the texture holds only its imageByte.
-bool imagesTagged(const texcontainer::TextureData& texture);
+bool imagesTagged(const texcontainer::TextureData &texture);
 
 // What the file stores: counts and the byte size of one image per level.
 struct Images {
@@ -42,7 +42,7 @@ struct DdsFields {
     std::uint32_t dxgi = 0, dimension = 3, misc = 0, arraySize = 1;
 };
 // Data in DDS order: layer, face, level.
-Bytes ddsFile(const DdsFields& fields, const Images& images);
+Bytes ddsFile(const DdsFields &fields, const Images &images);
 
 struct KtxFields {
     bool bigEndian = false;
@@ -51,7 +51,7 @@ struct KtxFields {
     std::uint32_t keyValueBytes = 0;
 };
 // Data in KTX order: level (with its imageSize), layer, face; each image padded to 4 bytes.
-Bytes ktxFile(const KtxFields& fields, const Images& images);
+Bytes ktxFile(const KtxFields &fields, const Images &images);
 
 struct KmgFields {
     std::uint32_t format = 37, target = 2;
@@ -60,24 +60,24 @@ struct KmgFields {
     std::uint32_t baseLevel = 0, maxLevel = 0;
 };
 // Data in KMG order: layer, level, face.
-Bytes kmgFile(const KmgFields& fields, const Images& images);
+Bytes kmgFile(const KmgFields &fields, const Images &images);
 
 // Deterministic texel bytes for writer round trips.
-void fillPattern(texcontainer::TextureData& texture, std::uint32_t seed);
+void fillPattern(texcontainer::TextureData &texture, std::uint32_t seed);
 
 // A texture shape, named for the failure messages.
 struct TextureShape {
-    const char* name;
+    const char *name;
     texcontainer::Target target;
     texcontainer::Format format;
     texcontainer::Extent extent;
     std::uint32_t layers, faces, levels;
 };
 // A texture of that shape filled by fillPattern.
-texcontainer::TextureData makeTexture(const TextureShape& shape, std::uint32_t seed);
+texcontainer::TextureData makeTexture(const TextureShape &shape, std::uint32_t seed);
 
 // A little-endian KTX file turned into the same file written big-endian, texels swapped in units
 // of `unit` bytes.
-Bytes ktxToBigEndian(const Bytes& file, std::uint32_t unit);
+Bytes ktxToBigEndian(const Bytes &file, std::uint32_t unit);
 
 } // namespace tctest

@@ -74,7 +74,7 @@ const FormatRow kRows[] = {
 
 TEST(Format, RepresentativeRowsMatchTheReferenceTable)
 {
-    for (const FormatRow& row : kRows) {
+    for (const FormatRow &row : kRows) {
         SCOPED_TRACE(formatName(row.format));
         EXPECT_TRUE(isValid(row.format));
         EXPECT_EQ(blockSize(row.format), row.blockSize);

@@ -12,8 +12,8 @@ TEST(FuzzRegressions, StoredInputsLoadOrAreRefused)
     namespace fs = std::filesystem;
     const std::string root = vantorel::test::sourceDir() + "/tests/texcontainer/";
     int inputs = 0;
-    for (const char* folder : {"fuzz/regressions", "data"}) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(root + folder)) {
+    for (const char *folder : {"fuzz/regressions", "data"}) {
+        for (const fs::directory_entry &entry : fs::directory_iterator(root + folder)) {
             const std::string path = entry.path().string();
             if (!entry.is_regular_file() || entry.path().extension() == ".md" || entry.path().extension() == ".txt")
                 continue;

@@ -85,7 +85,7 @@ const GlRow kRows[] = {
 
 TEST(GlTranslator, Gl33RowsMatchTheReferenceTable)
 {
-    for (const GlRow& row : kRows) {
+    for (const GlRow &row : kRows) {
         SCOPED_TRACE(formatName(row.format));
         const GlFormat gl = translate(row.format, formatSwizzles(row.format));
         EXPECT_EQ(gl.internalFormat, row.internalFormat);
@@ -97,7 +97,7 @@ TEST(GlTranslator, Gl33RowsMatchTheReferenceTable)
 
 TEST(GlTranslator, SrgbPartnersDifferOnlyInInternalFormat)
 {
-    for (const auto& [linear, srgb] : kSrgbPairs) {
+    for (const auto &[linear, srgb] : kSrgbPairs) {
         SCOPED_TRACE(formatName(linear));
         EXPECT_FALSE(isSrgb(linear));
         EXPECT_TRUE(isSrgb(srgb));

@@ -23,8 +23,8 @@ struct Expected {
 };
 
 struct Case {
-    const char* name;
-    std::function<Bytes(const Images&)> file;
+    const char *name;
+    std::function<Bytes(const Images &)> file;
     Expected expected;
 };
 
@@ -64,9 +64,9 @@ DdsFields dx10(std::uint32_t dxgi, std::uint32_t w = 2, std::uint32_t h = 2, std
 }
 
 template <typename F>
-std::function<Bytes(const Images&)> dds(F edit)
+std::function<Bytes(const Images &)> dds(F edit)
 {
-    return [edit](const Images& images) {
+    return [edit](const Images &images) {
         DdsFields f = edit();
         return ddsFile(f, images);
     };
@@ -84,15 +84,15 @@ KtxFields ktx(std::uint32_t internal, std::uint32_t format, std::uint32_t type, 
 }
 
 template <typename F>
-std::function<Bytes(const Images&)> ktxCase(F edit)
+std::function<Bytes(const Images &)> ktxCase(F edit)
 {
-    return [edit](const Images& images) { return ktxFile(edit(), images); };
+    return [edit](const Images &images) { return ktxFile(edit(), images); };
 }
 
 template <typename F>
-std::function<Bytes(const Images&)> kmgCase(F edit)
+std::function<Bytes(const Images &)> kmgCase(F edit)
 {
-    return [edit](const Images& images) { return kmgFile(edit(), images); };
+    return [edit](const Images &images) { return kmgFile(edit(), images); };
 }
 
 const Container D = Container::Dds, T = Container::Ktx, M = Container::Kmg;
@@ -260,12 +260,12 @@ const Case kCases[] = {
 
 TEST(HeaderDecoding, EachCaseGivesItsShapeAndImages)
 {
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
-        const Expected& e = c.expected;
+        const Expected &e = c.expected;
         const Bytes file = c.file(Images{e.layers, e.faces, e.levelSizes});
         const LoadResult result = tryLoad(file.data(), file.size());
-        const TextureData& t = result.texture;
+        const TextureData &t = result.texture;
         ASSERT_FALSE(t.empty()) << result.error;
         EXPECT_EQ(result.container, e.container);
         EXPECT_EQ(result.error, "");

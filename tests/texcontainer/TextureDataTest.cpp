@@ -37,7 +37,7 @@ TEST(TextureData, ImageSizesRoundToWholeBlocks)
         {FORMAT_RGBA_ASTC_12X10_UNORM_BLOCK16, {25, 11, 1}, {3 * 2 * 16, 16}},
         {FORMAT_R8_UNORM_PACK8, {4, 4, 4}, {64, 8, 1}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const Target target = c.extent.z > 1 ? TARGET_3D : TARGET_2D;
         const TextureData t(target, c.format, c.extent, 1, 1, std::uint32_t(c.sizes.size()));
         ASSERT_FALSE(t.empty()) << formatName(c.format);
@@ -89,7 +89,7 @@ TEST(TextureData, ImpossibleShapesGiveEmptyTextures)
         {"size beyond 64 bits", TARGET_3D, FORMAT_RGBA32_SFLOAT_PACK32, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 1, 1, 1},
         {"layers beyond 64 bits", TARGET_2D_ARRAY, FORMAT_RGBA64_SFLOAT_PACK64, {0xFFFFFFFF, 0xFFFFFFFF, 1}, 0xFFFFFFFF, 1, 1},
     };
-    for (const tctest::TextureShape& c : cases) {
+    for (const tctest::TextureShape &c : cases) {
         const TextureData t(c.target, c.format, c.extent, c.layers, c.faces, c.levels);
         EXPECT_TRUE(t.empty()) << c.name;
         EXPECT_EQ(TextureData::storageSize(c.target, c.format, c.extent, c.layers, c.faces, c.levels), 0u) << c.name;

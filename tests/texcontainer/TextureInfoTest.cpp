@@ -17,7 +17,7 @@ namespace {
 
 std::string fixtureDir() { return vantorel::test::sourceDir() + "/tests/texcontainer/data/"; }
 
-std::string readText(const std::string& path)
+std::string readText(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -47,7 +47,7 @@ TEST(TextureInfo, CommittedFixturesAreWhatOurWritersWrite)
 {
     const bool update = std::getenv("VANTOREL_UPDATE_FIXTURES") != nullptr;
     std::uint32_t seed = 1;
-    for (const tctest::TextureShape& f : kFixtures) {
+    for (const tctest::TextureShape &f : kFixtures) {
         const TextureData t = tctest::makeTexture(f, seed++);
         const std::string path = fixtureDir() + f.name;
         if (update) {
@@ -71,7 +71,7 @@ TEST(TextureInfo, CommittedFixturesAreWhatOurWritersWrite)
 TEST(TextureInfo, ReportMatchesTheCheckedInText)
 {
     std::ostringstream out;
-    for (const tctest::TextureShape& f : kFixtures) {
+    for (const tctest::TextureShape &f : kFixtures) {
         const LoadResult loaded = tryLoadFile(fixtureDir() + f.name);
         ASSERT_FALSE(loaded.texture.empty()) << f.name << ": " << loaded.error;
         printTextureInfo(out, f.name, loaded.container, loaded.texture);

@@ -31,7 +31,7 @@ struct Stored {
 // has them (GL_UNPACK_ALIGNMENT 4); `tight` receives the rows as the loader should return them.
 // (Rows of 1 to 3 bytes a side of 2 rows pad to the same size as our writer's tight image; the
 // cases keep clear of that shape.)
-Bytes ktxFile(const Stored& s, std::uint32_t width, std::uint32_t texelBytes, Bytes& tight, bool bigEndian = false)
+Bytes ktxFile(const Stored &s, std::uint32_t width, std::uint32_t texelBytes, Bytes &tight, bool bigEndian = false)
 {
     constexpr std::uint32_t kHeight = 2;
     Bytes out = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
@@ -59,12 +59,12 @@ constexpr std::uint32_t kRgba = 0x1908, kRgb = 0x1907, kUbyte = 0x1401, kHalf = 
 TEST(UnsizedKtx, LoadsByFormatAndType)
 {
     struct Case {
-        const char* name;
+        const char *name;
         Stored stored;
         std::uint32_t width, texelBytes;
         Format expected;
         std::uint32_t sizedEquivalent; // the sized internal format a writer could have stored; 0: none
-        const char* note;
+        const char *note;
     };
     const Case cases[] = {
         {"RGBA bytes", {kRgba, kRgba, kUbyte, 1}, 3, 4, FORMAT_RGBA8_UNORM_PACK8, 0x8058,
@@ -97,7 +97,7 @@ TEST(UnsizedKtx, LoadsByFormatAndType)
         {"BGRA bytes (ES)", {0x80E1, 0x80E1, kUbyte, 1}, 2, 4, FORMAT_BGRA8_UNORM_PACK8, 0x8058,
          "unsized GL_BGRA, read as GL_RGBA8"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool bigEndian : {false, true}) {
             SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
@@ -135,7 +135,7 @@ TEST(UnsizedKtx, RefusesPairsWithoutASizedFormat)
         {kRgba, 0x8D99, kUbyte, 1},     // GL_RGBA_INTEGER data wants a sized integer format
         {0x1902, 0x1902, 0x1403, 2},    // GL_DEPTH_COMPONENT
     };
-    for (const Stored& s : refused) {
+    for (const Stored &s : refused) {
         Bytes tight;
         const Bytes file = ktxFile(s, 2, 4, tight);
         const LoadResult loaded = tryLoad(file.data(), file.size());
@@ -156,7 +156,7 @@ TEST(UnsizedKtx, InspectorNamesTheSizedFormat)
     const std::string path = (std::filesystem::temp_directory_path() / "vantorel_unsized_rgb565.ktx").string();
     {
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        out.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
     }
     std::ostringstream out, err;
     EXPECT_EQ(printTextureFiles({path}, out, err), 0) << err.str();
@@ -173,7 +173,7 @@ TEST(UnsizedKtx, AstcencFilesLoad)
     const std::string dir = vantorel::test::sourceDir() + "/tests/texcontainer/data/";
     const std::uint8_t blocks[4][4] = {{200, 30, 30, 255}, {30, 200, 60, 255}, {40, 50, 210, 255}, {220, 210, 40, 128}};
     struct Case {
-        const char* file;
+        const char *file;
         Format format;
     };
     for (const Case c : {Case{"astcenc-astc4x4.ktx", FORMAT_RGBA_ASTC_4X4_UNORM_BLOCK16},
@@ -197,7 +197,7 @@ TEST(UnsizedKtx, AstcencFilesLoad)
     const LoadResult bytes = tryLoadFile(dir + "astcenc-rgba8.ktx");
     ASSERT_FALSE(half.texture.empty());
     ASSERT_FALSE(bytes.texture.empty());
-    const auto* h = reinterpret_cast<const std::uint16_t*>(half.texture.data());
+    const auto *h = reinterpret_cast<const std::uint16_t *>(half.texture.data());
     for (std::size_t i = 0; i < 8 * 8 * 4; ++i) {
         // Half floats in [0, 1] with 10-bit mantissas: exponent and mantissa bits to a value.
         const int exponent = (h[i] >> 10) & 0x1F, mantissa = h[i] & 0x3FF;

@@ -49,10 +49,10 @@ const TextureShape kShapes[] = {
     {"2D RGBA64 private DXGI", TARGET_2D, FORMAT_RGBA64_SFLOAT_PACK64, {2, 2, 1}, 1, 1, 2},
 };
 
-using Saver = std::vector<std::uint8_t> (*)(const TextureData&);
+using Saver = std::vector<std::uint8_t> (*)(const TextureData &);
 
 struct Writer {
-    const char* name;
+    const char *name;
     Saver save;
     Container container;
 };
@@ -65,10 +65,10 @@ const Writer kWriters[] = {
 TEST(Writer, EveryWriterRoundTripsEveryShape)
 {
     std::uint32_t seed = 1;
-    for (const TextureShape& shape : kShapes) {
+    for (const TextureShape &shape : kShapes) {
         const TextureData original = makeTexture(shape, seed++);
         ASSERT_FALSE(original.empty()) << shape.name;
-        for (const Writer& writer : kWriters) {
+        for (const Writer &writer : kWriters) {
             SCOPED_TRACE(std::string(writer.name) + " " + shape.name);
             const std::vector<std::uint8_t> file = writer.save(original);
             const LoadResult result = tryLoad(file.data(), file.size());
@@ -131,7 +131,7 @@ TEST(Writer, DdsHeaderFields)
         std::uint32_t value;
     };
     struct Case {
-        const char* name;
+        const char *name;
         TextureShape shape;
         std::vector<Field> fields;
         std::size_t headerSize;
@@ -155,13 +155,13 @@ TEST(Writer, DdsHeaderFields)
         {"1D array without DDSD_HEIGHT", {"", TARGET_1D_ARRAY, FORMAT_RGBA_DXT1_UNORM_BLOCK8, {8, 1, 1}, 2, 1, 1},
             {{8, 0x0A1005}, {84, cc("DX10")}, {128, 71}, {132, 2}, {140, 2}}, 148},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const TextureData t = makeTexture(c.shape, 3);
         const Bytes file = saveDds(t);
         ASSERT_EQ(file.size(), c.headerSize + t.size());
         EXPECT_EQ(get32(file, 4), 124u);
-        for (const Field& f : c.fields)
+        for (const Field &f : c.fields)
             EXPECT_EQ(get32(file, f.offset), f.value) << "offset " << f.offset;
     }
 }
@@ -185,7 +185,7 @@ TEST(Writer, SaveFilePicksTheContainerByExtension)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const TextureData t = makeTexture(kShapes[0], 5);
-    for (const char* name : {"a.ktx", "b.DDS", "c.kmg"}) {
+    for (const char *name : {"a.ktx", "b.DDS", "c.kmg"}) {
         const std::string path = dir.filePath(name).toStdString();
         ASSERT_TRUE(saveFile(t, path)) << name;
         const LoadResult result = tryLoadFile(path);
@@ -271,7 +271,7 @@ TEST(Writer, KtxOfEitherByteOrderLoadsTheSame)
     const Case cases[] = {{FORMAT_RGBA8_UNORM_PACK8, 1}, {FORMAT_RGBA16_SFLOAT_PACK16, 2}, {FORMAT_RGB16_UNORM_PACK16, 2},
         {FORMAT_RGB9E5_UFLOAT_PACK32, 4}, {FORMAT_R32_SFLOAT_PACK32, 4}, {FORMAT_RGBA8_UNORM_PACK32, 4},
         {FORMAT_B5G6R5_UNORM_PACK16, 2}, {FORMAT_RG64_SFLOAT_PACK64, 8}, {FORMAT_RGBA_DXT5_UNORM_BLOCK16, 1}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(formatName(c.format));
         TextureData t(TARGET_2D_ARRAY, c.format, {8, 4, 1}, 2, 1, 3);
         fillPattern(t, 11);
@@ -291,7 +291,7 @@ TEST(Writer, EveryFormatSurvivesEveryWriter)
         const Format format = Format(value);
         const Extent block = blockExtent(format);
         const TextureData t = makeTexture({"", TARGET_2D, format, {block.x * 2, block.y, 1}, 1, 1, 2}, value);
-        for (const Writer& writer : kWriters) {
+        for (const Writer &writer : kWriters) {
             const std::vector<std::uint8_t> file = writer.save(t);
             const LoadResult result = tryLoad(file.data(), file.size());
             EXPECT_TRUE(result.texture == t) << writer.name << " " << formatName(format) << ": " << result.error

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::vector<std::uint8_t>& ktxFile()
+const std::vector<std::uint8_t> &ktxFile()
 {
     static const std::vector<std::uint8_t> file = [] {
         texcontainer::TextureData t(texcontainer::TARGET_2D, texcontainer::FORMAT_RGBA8_UNORM_PACK8, {2048, 2048, 1},
@@ -23,9 +23,9 @@ const std::vector<std::uint8_t>& ktxFile()
     return file;
 }
 
-void copyIntoBuffer(benchmark::State& state)
+void copyIntoBuffer(benchmark::State &state)
 {
-    const std::vector<std::uint8_t>& file = ktxFile();
+    const std::vector<std::uint8_t> &file = ktxFile();
     std::vector<std::uint8_t> target(file.size());
     for (auto _ : state) {
         std::memcpy(target.data(), file.data(), file.size());
@@ -35,9 +35,9 @@ void copyIntoBuffer(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
 }
 
-void copyIntoNewVector(benchmark::State& state)
+void copyIntoNewVector(benchmark::State &state)
 {
-    const std::vector<std::uint8_t>& file = ktxFile();
+    const std::vector<std::uint8_t> &file = ktxFile();
     for (auto _ : state) {
         std::vector<std::uint8_t> copy(file);
         benchmark::DoNotOptimize(copy.data());
@@ -45,9 +45,9 @@ void copyIntoNewVector(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
 }
 
-void loadKtx(benchmark::State& state)
+void loadKtx(benchmark::State &state)
 {
-    const std::vector<std::uint8_t>& file = ktxFile();
+    const std::vector<std::uint8_t> &file = ktxFile();
     for (auto _ : state) {
         texcontainer::TextureData t = texcontainer::load(file.data(), file.size());
         benchmark::DoNotOptimize(t.data());
@@ -58,10 +58,10 @@ void loadKtx(benchmark::State& state)
 }
 
 // Both in one loop, so the ratio compares runs under the same machine load.
-void loadOverCopy(benchmark::State& state)
+void loadOverCopy(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
-    const std::vector<std::uint8_t>& file = ktxFile();
+    const std::vector<std::uint8_t> &file = ktxFile();
     std::vector<std::uint8_t> target(file.size());
     double copySeconds = 0, loadSeconds = 0;
     for (auto _ : state) {

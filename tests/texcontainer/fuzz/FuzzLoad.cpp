@@ -14,7 +14,7 @@ void check(bool condition)
         std::abort();
 }
 
-void checkConsistent(const texcontainer::TextureData& t)
+void checkConsistent(const texcontainer::TextureData &t)
 {
     std::size_t total = 0;
     for (std::uint32_t level = 0; level < t.levels(); ++level)
@@ -26,11 +26,11 @@ void checkConsistent(const texcontainer::TextureData& t)
         sum += t.data()[i];
     volatile std::uint32_t sink = sum;
     (void)sink;
-    const std::uint8_t* last = t.data(t.layers() - 1, t.faces() - 1, t.levels() - 1);
+    const std::uint8_t *last = t.data(t.layers() - 1, t.faces() - 1, t.levels() - 1);
     check(last + t.imageSize(t.levels() - 1) == t.data() + t.size());
 }
 
-void checkRewrite(const texcontainer::TextureData& t, std::vector<std::uint8_t> (*save)(const texcontainer::TextureData&),
+void checkRewrite(const texcontainer::TextureData &t, std::vector<std::uint8_t> (*save)(const texcontainer::TextureData &),
     bool exact)
 {
     const std::vector<std::uint8_t> file = save(t);
@@ -44,7 +44,7 @@ void checkRewrite(const texcontainer::TextureData& t, std::vector<std::uint8_t> 
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const texcontainer::LoadResult result = texcontainer::tryLoad(data, size);
     if (result.texture.empty()) {

@@ -12,7 +12,7 @@ using namespace texcontainer;
 namespace {
 
 struct Seed {
-    const char* name;
+    const char *name;
     Target target;
     Format format;
     Extent extent;
@@ -35,10 +35,10 @@ const Seed kSeeds[] = {
     {"astc_rect", TARGET_RECT, FORMAT_RGBA_ASTC_5X4_UNORM_BLOCK16, {5, 4, 1}, 1, 1, 1},
 };
 
-bool write(const std::string& path, const std::vector<std::uint8_t>& bytes)
+bool write(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    file.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return bool(file);
 }
 
@@ -80,7 +80,7 @@ std::vector<std::uint8_t> paddedRowsKtx()
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     }
     const std::string dir = argv[1];
     std::uint32_t state = 12345;
-    for (const Seed& seed : kSeeds) {
+    for (const Seed &seed : kSeeds) {
         TextureData t(seed.target, seed.format, seed.extent, seed.layers, seed.faces, seed.levels);
         for (std::size_t i = 0; i < t.size(); ++i) {
             state = state * 1664525u + 1013904223u;
