@@ -200,14 +200,25 @@ TEST_F(MeshTest, FailuresLogTheirCause)
 {
     const std::string none = tree.write("none.obj", "# a model file without any geometry\n# nothing else\n");
     const std::string missing = tree.path("missing.obj");
+    // A camera and nothing else: assimp marks the scene incomplete and gives no text of its own.
+    const std::string camera = tree.write("camera.dae", R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <library_cameras><camera id="c"><optics><technique_common><perspective><yfov>45</yfov>
+    <znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
+  <library_visual_scenes><visual_scene id="s"><node id="n"><instance_camera url="#c"/></node></visual_scene>
+  </library_visual_scenes><scene><instance_visual_scene url="#s"/></scene>
+</COLLADA>)");
     LogCapture log;
-    Mesh empty, absent;
+    Mesh empty, absent, cameraOnly;
     EXPECT_FALSE(empty.load(none.c_str()));
     EXPECT_FALSE(absent.load(missing.c_str()));
-    ASSERT_EQ(log.entries().size(), 2u);
+    EXPECT_FALSE(cameraOnly.load(camera.c_str()));
+    ASSERT_EQ(log.entries().size(), 3u);
     EXPECT_EQ(log.entries()[0], "ERROR:: no mesh found with file:  " + none + " \n");
     EXPECT_EQ(log.entries()[1], "ERROR::ASSIMP::  Unable to open file \"" + missing + "\". \n");
-    for (const Mesh *mesh : {&empty, &absent}) {
+    EXPECT_EQ(log.entries()[2], "ERROR::ASSIMP::  assimp found no geometry in it (a file of cameras, lights, bones or "
+                                "animation alone, or one its reader did not understand, is marked incomplete) \n");
+    for (const Mesh *mesh : {&empty, &absent, &cameraOnly}) {
         EXPECT_EQ(mesh->vao, 0u);
         EXPECT_EQ(mesh->vbo, 0u);
         EXPECT_TRUE(mesh->path.empty());

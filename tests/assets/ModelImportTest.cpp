@@ -35,6 +35,37 @@ protected:
     QTemporaryDir dir;
 };
 
+// A PNG of width x height RGBA pixels whose data is an empty zlib stream: a header that claims 1.6 GB
+// for 60 bytes.
+std::string pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    const auto big = [](std::string &out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(char((v >> shift) & 0xFFu));
+    };
+    std::string png = "\x89PNG\r\n\x1a\n";
+    const auto chunk = [&](const std::string &type, const std::string &data) {
+        big(png, std::uint32_t(data.size()));
+        const std::string body = type + data;
+        std::uint32_t crc = 0xFFFFFFFFu; // CRC-32 of the type and data, as PNG asks
+        for (const char c : body) {
+            crc ^= std::uint8_t(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        png += body;
+        big(png, ~crc);
+    };
+    std::string header;
+    big(header, width);
+    big(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    chunk("IHDR", header);
+    chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+    chunk("IEND", "");
+    return png;
+}
+
 glm::vec3 moved(const ModelImport &model, const ModelInstance &instance, std::size_t vertex)
 {
     const MeshVertex &v = model.primitives[instance.primitive].vertices[vertex];
@@ -210,6 +241,36 @@ TEST_F(ModelImportTest, GeneratedTangentsFollowGltfsUpTheImage)
     }
 }
 
+// Formats other than glTF: the diffuse colour times the diffuse texture, roughness 0.5, dielectric; a
+// diffuse texture the file names but does not ship is left out, said in the log.
+TEST_F(ModelImportTest, OtherFormatsKeepTheirDiffuseColourAndTexture)
+{
+    writeFile(path("painted.mtl"), "newmtl painted\nKd 0.5 0.25 1\nmap_Kd stripes.png\n"
+                                   "newmtl bare\nKd 0.2 0.4 0.6\nmap_Kd gone.png\n");
+    writeFile(path("stripes.png"), pngBytes(solidImage(2, 2, QColor(10, 20, 30))));
+    writeFile(path("two.obj"), "mtllib painted.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\n"
+                               "usemtl painted\nf 1/1 2/1 3/1\nusemtl bare\nf 2/1 4/1 3/1\n");
+    LogCapture log;
+    ModelImport model;
+    std::string error;
+    ASSERT_TRUE(model.read(file("two.obj"), error)) << error;
+    ASSERT_EQ(model.primitives.size(), 2u);
+    const ModelMaterial *painted = nullptr, *bare = nullptr;
+    for (const ModelPrimitive &p : model.primitives)
+        (model.materials[p.material].baseColor.image >= 0 ? painted : bare) = &model.materials[p.material];
+    ASSERT_TRUE(painted && bare);
+    EXPECT_EQ(painted->baseColorFactor, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(model.images.at(std::size_t(painted->baseColor.image)).pixel(0, 0), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(bare->baseColorFactor, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
+    for (const ModelMaterial *m : {painted, bare}) {
+        EXPECT_FLOAT_EQ(m->roughnessFactor, 0.5f);
+        EXPECT_FLOAT_EQ(m->metallicFactor, 0.0f);
+        EXPECT_EQ(m->alpha, ModelMaterial::Alpha::Opaque);
+        EXPECT_EQ(m->normal.image, -1);
+    }
+    EXPECT_EQ(log.entries(), std::vector<std::string>{"Model texture left out:  texture " + file("gone.png") + ": no such file"});
+}
+
 // Every file that cannot be used: one line naming it and why, never an empty reason.
 TEST_F(ModelImportTest, FilesThatCannotBeUsedAreOneLineNamingTheReason)
 {
@@ -227,6 +288,8 @@ TEST_F(ModelImportTest, FilesThatCannotBeUsedAreOneLineNamingTheReason)
     writeFile(path("text-texture.glb"), squareWithTexture("words.png"));
     writeFile(path("words.png"), "these are words, not pixels");
     writeFile(path("fifo-texture.glb"), squareWithTexture("fifo.png"));
+    writeFile(path("huge-texture.glb"), squareWithTexture("huge.png"));
+    writeFile(path("huge.png"), pngHeader(20000, 20000));
     ASSERT_EQ(mkfifo(file("fifo.png").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(file("fifo.glb").c_str(), 0600), 0);
     QDir(dir.path()).mkdir("folder.glb");
@@ -268,6 +331,7 @@ TEST_F(ModelImportTest, FilesThatCannotBeUsedAreOneLineNamingTheReason)
         {"missing-texture.glb", "texture " + file("missing.png") + ": no such file"},
         {"text-texture.glb", "texture " + file("words.png") + ": not an image Qt reads"},
         {"fifo-texture.glb", "texture " + file("fifo.png") + ": not a regular file"},
+        {"huge-texture.glb", "texture " + file("huge.png") + ": 20000 x 20000 pixels, more than 16384 a side"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
