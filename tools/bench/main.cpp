@@ -222,12 +222,14 @@ int main(int argc, char *argv[])
         Model again;
         std::unique_ptr<ModelImport> reread;
         double heapModel = 0.0;
-        const double loadMs = finishedMilliseconds([&] {
+        const double readMs = finishedMilliseconds([&] {
             std::string problem;
             reread = ModelImport::fromFile(capture.renderer.userModel->path, problem);
-            if (reread)
-                heapModel = upload(again, *reread);
         });
+        if (!reread)
+            return cli.fail("the model could not be read again");
+        const double uploadMs = finishedMilliseconds([&] { heapModel = upload(again, *reread); });
+        const double loadMs = readMs + uploadMs;
         oneMesh = std::make_unique<Model>();
         const double heapOne = upload(*oneMesh, *oneMeshImport);
         if (heapOne < 0.0)
@@ -239,6 +241,8 @@ int main(int argc, char *argv[])
                                       .arg(modelTriangles).arg(loadMs, 0, 'f', 0));
         figures.push_back({"model_primitives", double(modelPrimitives)});
         figures.push_back({"model_triangles", double(modelTriangles)});
+        figures.push_back({"model_read_ms", readMs});
+        figures.push_back({"model_upload_ms", uploadMs});
         figures.push_back({"model_load_ms", loadMs});
         figures.push_back({"model_heap_mb", heapModel});
         figures.push_back({"model_one_mesh_heap_mb", heapOne});
