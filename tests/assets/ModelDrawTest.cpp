@@ -4,6 +4,7 @@
 #include "assets/ModelImport.h"
 
 #include "ModelFiles.h"
+#include "SphereMesh.h"
 #include "gpu/Fbo.h"
 #include "support/GlContextTest.h"
 #include "support/LogCapture.h"
@@ -249,6 +250,45 @@ TEST_F(ModelDrawTest, BaseColourTimesFactorAndMirroredNodesFaceOut)
     EXPECT_NEAR(colour[1], 100, 1);
     EXPECT_EQ(colour[2], 0);
     EXPECT_GT(worldNormal(32, 32).z, 0.99f);
+}
+
+// Each node's primitive at the level of detail its own placement allows: whole when the frame gives
+// no view, coarser the smaller it stands in the view, the same rule for every draw.
+TEST_F(ModelDrawTest, EveryDrawTakesTheLevelOfDetailItsPlaceAllows)
+{
+    GltfWriter writer;
+    const int ball = writer.addMesh("ball", {{scenegen::welded(scenegen::buildSphere(64, 32)), -1, true}});
+    GltfNode near, far;
+    near.name = "near";
+    near.mesh = ball;
+    far.name = "far";
+    far.mesh = ball;
+    far.translation = glm::vec3(0.0f, 0.0f, -400.0f);
+    writer.roots = {writer.addNode(near), writer.addNode(far)};
+    writeFile(dir.filePath("balls.glb"), writer.glb());
+    std::string problem;
+    std::unique_ptr<ModelImport> import = ModelImport::fromFile(dir.filePath("balls.glb").toStdString(), problem);
+    ASSERT_TRUE(import) << problem;
+    Model balls;
+    ASSERT_TRUE(balls.create(*import, 16.0f));
+    ASSERT_GT(balls.primitives.front()->levels.size(), 1u);
+    fbo.bind();
+    glViewport(0, 0, kSize, kSize);
+    const glm::mat4 proj = glm::perspective(glm::radians(75.0f), 1.0f, 0.01f, 1000.0f);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0));
+    const std::int32_t whole = balls.primitives.front()->indexCount / 3;
+    EXPECT_EQ(balls.draw(glm::value_ptr(proj), glm::value_ptr(view)), 2 * whole);
+    DetailView detail;
+    detail.view = view;
+    detail.projection = proj;
+    detail.width = detail.height = 1080;
+    const Mesh &mesh = *balls.primitives.front();
+    const glm::mat4 nearPlace(1.0f), farPlace = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -400.0f));
+    const std::size_t nearLevel = selectLevel(mesh, glm::value_ptr(nearPlace), detail);
+    const std::size_t farLevel = selectLevel(mesh, glm::value_ptr(farPlace), detail);
+    ASSERT_LT(nearLevel, farLevel);
+    EXPECT_EQ(balls.draw(glm::value_ptr(proj), glm::value_ptr(view), &detail),
+              mesh.levels[nearLevel].indexCount / 3 + mesh.levels[farLevel].indexCount / 3);
 }
 
 // Debian's BoxTextured in its three forms (buffer and image beside the .gltf, both embedded as data
