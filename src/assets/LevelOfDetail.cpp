@@ -49,9 +49,12 @@ std::vector<float> weldedPositions(const std::vector<MeshVertex> &vertices)
     };
     std::unordered_map<glm::i64vec3, std::size_t, KeyHash> first;
     std::vector<float> welded(3 * vertices.size());
+    // Keys are clamped before the conversion: a small mesh far from the origin would not fit 64 bits.
+    constexpr double kLimit = 4e18;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         // Rounded, not floored: coordinates on either side of 0 (the sphere's poles) meet.
-        const glm::i64vec3 key(glm::round(glm::dvec3(glm::make_vec3(vertices[i].position)) / double(step)));
+        const glm::i64vec3 key(glm::clamp(glm::round(glm::dvec3(glm::make_vec3(vertices[i].position)) / double(step)),
+                                          glm::dvec3(-kLimit), glm::dvec3(kLimit)));
         const std::size_t source = first.emplace(key, i).first->second;
         std::copy(vertices[source].position, vertices[source].position + 3, welded.begin() + std::ptrdiff_t(3 * i));
     }

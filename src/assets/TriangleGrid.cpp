@@ -126,7 +126,8 @@ float TriangleGrid::distanceSquared(const Triangle &triangle, const glm::vec3 &p
 
 glm::ivec3 TriangleGrid::cellOf(const glm::vec3 &point) const
 {
-    return glm::clamp(glm::ivec3(glm::floor((point - origin) / cellSize)), glm::ivec3(0), cells - 1);
+    // Clamped before the conversion: a point far outside would not fit an int.
+    return glm::ivec3(glm::clamp(glm::floor((point - origin) / cellSize), glm::vec3(0.0f), glm::vec3(cells - 1)));
 }
 
 std::size_t TriangleGrid::cellIndex(const glm::ivec3 &cell) const
