@@ -178,7 +178,7 @@ bool Model::create(ModelImport &import, float maxAnisotropy)
 
 std::int64_t Model::draw(const float *proj, const float *view, const DetailView *detail)
 {
-    const glm::mat4 placement = glm::make_mat4(model.data());
+    const glm::mat4 &placement = model;
     std::int64_t triangles = 0;
     Shader *current = nullptr;
     std::uint32_t bound = ~0u;

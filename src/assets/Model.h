@@ -37,7 +37,7 @@ public:
     std::int64_t draw(const float *proj, const float *view, const DetailView *detail = nullptr);
 
     // Where the model stands in the world: in front of every node transform.
-    std::array<float, 16> model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glm::mat4 model{1.0f};
     // The box around all of the model in its own space (node transforms applied).
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};

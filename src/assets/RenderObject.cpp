@@ -8,6 +8,8 @@
 #include "assets/XmlFile.h"
 #include "gpu/Shader.h"
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include <QDebug>
 #include <QFile>
 
@@ -61,8 +63,8 @@ std::int32_t RenderObject::draw(const float *proj, const float *view, const Deta
     material->bind();
     material->shader->setMat4("proj", proj);
     material->shader->setMat4("view", view);
-    material->shader->setMat4("model", model.data());
-    return mesh->draw(detail ? selectLevel(*mesh, model.data(), *detail) : 0);
+    material->shader->setMat4("model", glm::value_ptr(model));
+    return mesh->draw(detail ? selectLevel(*mesh, glm::value_ptr(model), *detail) : 0);
 }
 
 void RenderObject::setMaterialParams(float roughness, float metallic, const std::array<float, 3> &albedoColor)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <glm/mat4x4.hpp>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,7 +34,7 @@ public:
     // Writes the material's constants; on a shared material every object sharing it changes.
     void setMaterialParams(float roughness, float metallic, const std::array<float, 3> &albedoColor);
 
-    std::array<float, 16> model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glm::mat4 model{1.0f};
     Material *material = nullptr; // owned by the material cache when sharedMaterial, else by this object
     Mesh *mesh = nullptr;         // owned by the mesh cache
     bool sharedMaterial = true;

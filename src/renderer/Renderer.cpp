@@ -6,7 +6,6 @@
 #include "assets/TextureCache.h"
 #include "renderer/Environment.h"
 #include "renderer/FramePasses.h"
-#include "renderer/MatrixColumns.h"
 #include "renderer/UnitCube.h"
 #include "viewport/Camera.h"
 
@@ -205,7 +204,7 @@ bool Renderer::setupScene()
             if (!sphere.load("data/renderObjects/sphere.renderObject", false))
                 return false;
             sphere.setMaterialParams(float(j) / float(n), float(i) / float(n), {1.0f, 0.0f, 0.0f});
-            sphere.model = columns(model);
+            sphere.model = model;
         }
     }
 
@@ -221,10 +220,10 @@ bool Renderer::setupScene()
         || !spherePlastic.load("data/renderObjects/sphere_plastic.renderObject", true))
         return false;
 
-    cerberus.model = columns(placed(SceneLayout::kCerberus));
-    sphereGold.model = columns(placed(SceneLayout::kSphereGold));
-    sphereIron.model = columns(placed(SceneLayout::kSphereIron));
-    spherePlastic.model = columns(placed(SceneLayout::kSpherePlastic));
+    cerberus.model = placed(SceneLayout::kCerberus);
+    sphereGold.model = placed(SceneLayout::kSphereGold);
+    sphereIron.model = placed(SceneLayout::kSphereIron);
+    spherePlastic.model = placed(SceneLayout::kSpherePlastic);
     return true;
 }
 
@@ -240,7 +239,7 @@ bool Renderer::setupModel()
     modelImport.reset();
     const auto [lo, hi] = transformedBox(placed(SceneLayout::kCerberus), glm::make_vec3(pistol->boundsMin.data()),
                                          glm::make_vec3(pistol->boundsMax.data()));
-    userModel->model = columns(fitInto(userModel->boundsMin, userModel->boundsMax, lo, hi));
+    userModel->model = fitInto(userModel->boundsMin, userModel->boundsMax, lo, hi);
     return true;
 }
 

@@ -41,7 +41,7 @@ bool SceneCapture::frameModel()
     const Model *model = renderer.userModel.get();
     if (!model)
         return false;
-    const glm::mat4 toWorld = glm::make_mat4(model->model.data());
+    const glm::mat4 &toWorld = model->model;
     glm::vec3 lo(INFINITY), hi(-INFINITY);
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec3 p(corner & 1 ? model->boundsMax.x : model->boundsMin.x,

@@ -73,7 +73,7 @@ TEST_F(RenderObjectTest, DrawUsesTheMatricesAndTheModelAsStored)
     const std::string matPath = constantMaterial("plain.xml");
     RenderObject object;
     ASSERT_TRUE(object.load(renderObject("quad.renderObject", quad, matPath).c_str(), false));
-    EXPECT_EQ(object.model, kIdentity);
+    EXPECT_TRUE(object.model == glm::mat4(1.0f));
     object.setMaterialParams(0.5f, 0.0f, {1.0f, 0.5f, 0.25f});
 
     Texture color;
@@ -97,7 +97,7 @@ TEST_F(RenderObjectTest, DrawUsesTheMatricesAndTheModelAsStored)
     EXPECT_EQ(centre(), (std::array<std::uint8_t, 4>{255, 128, 64, 255}));
 
     // Moved out of the view volume after loading: the next draw uses the new matrix.
-    object.model[14] = 5.0f;
+    object.model[3][2] = 5.0f;
     glClear(GL_COLOR_BUFFER_BIT);
     object.draw(kIdentity.data(), kIdentity.data());
     EXPECT_EQ(centre(), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));

@@ -175,7 +175,7 @@ TEST_F(ModelLikeness, AGltfModelDrawsAsTheSameGeometryThroughTheDesignsPath)
     RenderObject &cerberus = scene->renderer.cerberus;
     Mesh *const mesh = cerberus.mesh;
     Material *const shared = cerberus.material;
-    const std::array<float, 16> place = cerberus.model;
+    const glm::mat4 place = cerberus.model;
     cerberus.mesh = designs.mesh;
     cerberus.material = designs.material;
     cerberus.model = withModel.renderer.userModel->model;

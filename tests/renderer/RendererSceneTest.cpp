@@ -48,7 +48,7 @@ protected:
     }
 };
 
-glm::vec3 translationOf(const std::array<float, 16> &m) { return {m[12], m[13], m[14]}; }
+glm::vec3 translationOf(const glm::mat4 &m) { return glm::vec3(m[3]); }
 
 TEST_F(RendererScene, GridPlacementAndMaterialParameters)
 {
@@ -68,8 +68,8 @@ TEST_F(RendererScene, GridPlacementAndMaterialParameters)
         SCOPED_TRACE(e.index);
         EXPECT_EQ(translationOf(sphere.model), e.position);
         // A quarter turn about +Y by the float 1.5708: x goes to -z.
-        EXPECT_FLOAT_EQ(sphere.model[0], std::cos(1.5708f));
-        EXPECT_FLOAT_EQ(sphere.model[2], -std::sin(1.5708f));
+        EXPECT_FLOAT_EQ(sphere.model[0][0], std::cos(1.5708f));
+        EXPECT_FLOAT_EQ(sphere.model[0][2], -std::sin(1.5708f));
         ASSERT_NE(sphere.material, nullptr);
         EXPECT_FALSE(sphere.sharedMaterial);
         EXPECT_EQ(sphere.material->roughness, e.roughness);
@@ -86,11 +86,11 @@ TEST_F(RendererScene, ShowcaseObjects)
     Renderer &r = scene->renderer;
     const glm::mat4 cerberus = glm::scale(
         glm::rotate(glm::translate(glm::mat4(1), glm::vec3(-15, 0, 0)), 1.5708f, glm::vec3(0, 1, 0)), glm::vec3(0.25f));
-    EXPECT_EQ(0, std::memcmp(r.cerberus.model.data(), glm::value_ptr(cerberus), 64));
+    EXPECT_EQ(0, std::memcmp(glm::value_ptr(r.cerberus.model), glm::value_ptr(cerberus), 64));
     EXPECT_EQ(translationOf(r.sphereGold.model), glm::vec3(-4, 0, 0));
     EXPECT_EQ(translationOf(r.sphereIron.model), glm::vec3(-8, 0, 0));
     EXPECT_EQ(translationOf(r.spherePlastic.model), glm::vec3(-8, 3, 0));
-    EXPECT_FLOAT_EQ(r.sphereGold.model[5], std::cos(1.5708f)); // about +X: y goes to z
+    EXPECT_FLOAT_EQ(r.sphereGold.model[1][1], std::cos(1.5708f)); // about +X: y goes to z
     for (const RenderObject *o : {&r.cerberus, &r.sphereGold, &r.sphereIron, &r.spherePlastic}) {
         EXPECT_TRUE(o->sharedMaterial);
         ASSERT_NE(o->material, nullptr);

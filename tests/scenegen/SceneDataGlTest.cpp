@@ -374,7 +374,7 @@ TEST_F(SceneRenderObjectTest, NormalMapGreenTiltsTowardsTheTextureRowsOnTheShowc
     ASSERT_TRUE(sphere.load((d + "/tilt.renderObject").c_str(), true));
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -4)) *
                             glm::rotate(glm::mat4(1.0f), 1.5708f, glm::vec3(1, 0, 0));
-    std::memcpy(sphere.model.data(), glm::value_ptr(model), sizeof(float) * 16);
+    sphere.model = model;
     const glm::mat4 proj = glm::perspective(0.8f, 1.0f, 0.1f, 10.0f), view(1.0f);
 
     target(33, 33, 3, true);
