@@ -50,6 +50,35 @@ protected:
 
 glm::vec3 translationOf(const glm::mat4 &m) { return glm::vec3(m[3]); }
 
+// A user's model in the pistol's box: scaled uniformly to the largest size that fits, centred across
+// x and z, standing on the box's bottom; an axis along which it is flat does not limit the scale, a
+// point keeps scale 1.
+TEST(ModelPlacement, FitsUniformlyIntoTheBoxStandingOnItsBottom)
+{
+    const glm::vec3 boxMin(-10.0f, -5.0f, -1.0f), boxMax(-2.0f, -1.0f, 1.0f);
+    struct Case {
+        const char *what;
+        glm::vec3 modelMin, modelMax, placedMin, placedMax;
+    };
+    const Case cases[] = {
+        {"depth limits", {0, 0, 0}, {2, 1, 1}, {-8, -5, -1}, {-4, -3, 1}},
+        {"height limits", {0, 0, 0}, {1, 4, 0.5f}, {-6.5f, -5, -0.25f}, {-5.5f, -1, 0.25f}},
+        {"flat in y", {0, 3, 0}, {4, 3, 2}, {-8, -5, -1}, {-4, -5, 1}},
+        {"a point", {1, 1, 1}, {1, 1, 1}, {-6, -5, 0}, {-6, -5, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const glm::mat4 fit = Renderer::fitInto(c.modelMin, c.modelMax, boxMin, boxMax);
+        const glm::vec3 lo = glm::vec3(fit * glm::vec4(c.modelMin, 1.0f)), hi = glm::vec3(fit * glm::vec4(c.modelMax, 1.0f));
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], c.placedMin[a], 1e-5f) << "axis " << a;
+            EXPECT_NEAR(hi[a], c.placedMax[a], 1e-5f) << "axis " << a;
+        }
+        EXPECT_FLOAT_EQ(fit[0][0], fit[1][1]); // uniform
+        EXPECT_FLOAT_EQ(fit[1][1], fit[2][2]);
+    }
+}
+
 TEST_F(RendererScene, GridPlacementAndMaterialParameters)
 {
     struct Expect {
