@@ -24,7 +24,7 @@ using scenegen::GltfMaterial;
 using scenegen::GltfNode;
 using scenegen::GltfWriter;
 
-class ModelTest : public GlContextTest {};
+class ModelTest : public GlContextTest { };
 
 // Two primitives, one opaque and one MASK (both programs), each with all four textures: the
 // primitives' buffers and vertex arrays, the textures, the white stand-in and the programs are
@@ -32,8 +32,8 @@ class ModelTest : public GlContextTest {};
 TEST_F(ModelTest, DestructionReleasesEveryNameItMade)
 {
     GltfWriter writer;
-    const int picture =
-        writer.addImage({pngBytes(solidImage(4, 4, QColor(200, 100, 50))), "image/png", GltfImageStorage::BufferView, {}});
+    const int picture = writer.addImage(
+        {pngBytes(solidImage(4, 4, QColor(200, 100, 50))), "image/png", GltfImageStorage::BufferView, {}});
     GltfMaterial opaque;
     opaque.baseColorTexture = {picture, 1.0f};
     opaque.metallicRoughnessTexture = {picture, 1.0f};
@@ -42,8 +42,9 @@ TEST_F(ModelTest, DestructionReleasesEveryNameItMade)
     GltfMaterial mask = opaque;
     mask.alphaMode = "MASK";
     GltfNode node;
-    node.mesh = writer.addMesh("two", {{facingSquare(), writer.addMaterial(opaque), false},
-                                       {facingSquare(0.5f), writer.addMaterial(mask), false}});
+    node.mesh = writer.addMesh(
+        "two",
+        {{facingSquare(), writer.addMaterial(opaque), false}, {facingSquare(0.5f), writer.addMaterial(mask), false}});
     writer.roots.push_back(writer.addNode(node));
     QTemporaryDir dir;
     const QString file = dir.filePath("two.glb");
