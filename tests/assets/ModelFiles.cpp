@@ -35,6 +35,17 @@ std::string pngBytes(const QImage &image)
     return bytes.toStdString();
 }
 
+std::string cameraOnlyCollada()
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <library_cameras><camera id="c"><optics><technique_common><perspective><yfov>45</yfov>
+    <znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
+  <library_visual_scenes><visual_scene id="s"><node id="n"><instance_camera url="#c"/></node></visual_scene>
+  </library_visual_scenes><scene><instance_visual_scene url="#s"/></scene>
+</COLLADA>)";
+}
+
 void writeFile(const QString &path, const std::string &bytes)
 {
     QFile file(path);

@@ -17,6 +17,8 @@ scenegen::MeshData facingSquare(float half = 1.0f);
 QImage solidImage(int width, int height, QColor color);
 // The image as PNG bytes.
 std::string pngBytes(const QImage &image);
+// A Collada file whose one node holds a camera: a model without geometry.
+std::string cameraOnlyCollada();
 // `bytes` into `path`; fails the test when it cannot.
 void writeFile(const QString &path, const std::string &bytes);
 

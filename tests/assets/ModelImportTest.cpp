@@ -295,13 +295,7 @@ TEST_F(ModelImportTest, FilesThatCannotBeUsedAreOneLineNamingTheReason)
     QDir(dir.path()).mkdir("folder.glb");
     writeFile(path("noise.glb"), "glTF but not really");
     writeFile(path("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n");
-    writeFile(path("camera.dae"), R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <library_cameras><camera id="c"><optics><technique_common><perspective><yfov>45</yfov>
-    <znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
-  <library_visual_scenes><visual_scene id="s"><node id="n"><instance_camera url="#c"/></node></visual_scene>
-  </library_visual_scenes><scene><instance_visual_scene url="#s"/></scene>
-</COLLADA>)");
+    writeFile(path("camera.dae"), cameraOnlyCollada());
     std::string chain = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[";
     for (int i = 0; i < 1100; ++i)
         chain += "{\"children\":[" + std::to_string(i + 1) + "]},";

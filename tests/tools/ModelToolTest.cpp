@@ -60,13 +60,7 @@ TEST(ModelTool, ModelsThatCannotBeUsedAreOneLineBeforeAnyDrawing)
     QTemporaryDir dir;
     const QString missingTexture = dir.filePath("missing-texture.glb");
     writeFile(missingTexture, squareModel(QColor(0, 90, 220), "gone.png"));
-    writeFile(dir.filePath("camera.dae"), R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <library_cameras><camera id="c"><optics><technique_common><perspective><yfov>45</yfov>
-    <znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics></camera></library_cameras>
-  <library_visual_scenes><visual_scene id="s"><node id="n"><instance_camera url="#c"/></node></visual_scene>
-  </library_visual_scenes><scene><instance_visual_scene url="#s"/></scene>
-</COLLADA>)");
+    writeFile(dir.filePath("camera.dae"), cameraOnlyCollada());
     ASSERT_EQ(mkfifo(dir.filePath("fifo.glb").toLocal8Bit().constData(), 0600), 0);
     const QString out = dir.filePath("x.png");
     struct Case {
