@@ -15,7 +15,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev
     libassimp-dev libmeshoptimizer-dev libglm-dev python3-glad libsquish-dev libstb-dev libopenexr-dev
-    libgl1-mesa-dri libgl1-mesa-dev mesa-utils xvfb xauth x11-utils
+    libgl1-mesa-dri libgl1-mesa-dev libxcb1-dev mesa-utils xvfb xauth x11-utils
 )
 if [ "$mode" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev openbox xdotool imagemagick assimp-testmodels)

@@ -7,6 +7,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QMainWindow>
 
+#include <memory>
+
+#include <xcb/xcb.h>
+
 // The one main window: menu, empty tool bar and status bar, and the "3D View" tab holding the
 // viewport. All its parts come from the designer form. The viewport has the keyboard from the
 // start; Ctrl+Q closes the window as File, Exit does.
@@ -23,6 +27,15 @@ private:
     // Its X window destroyed from outside (a window manager's or another client's XDestroyWindow):
     // Qt is not told, and would go on drawing into a window that is gone.
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
+    // Asked of the X server after each frame: the destroy notice may still be queued behind the
+    // paint, and composing into a window that is gone crashes llvmpipe's rasterizer threads.
+    bool windowGone() const;
+    void closeGoneWindow();
+
+    struct XcbDisconnect {
+        void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
+    };
 
     Ui::MainWindowClass ui;
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> xConnection;
 };

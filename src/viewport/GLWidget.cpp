@@ -138,6 +138,7 @@ void GLWidget::paintGL()
     renderer->render(camera);
     if (std::exchange(saveRequested, false))
         saveFrame();
+    emit frameRendered();
 }
 
 void GLWidget::measureFrame()

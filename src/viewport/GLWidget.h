@@ -45,6 +45,8 @@ public:
 signals:
     // With the stats option: FrameStats::text of the frames so far, at most four times a second.
     void statsChanged(const QString &text);
+    // A frame is in the widget's framebuffer; the window composes it next, in the same paint.
+    void frameRendered();
 
 protected slots:
     void messageLogged(QOpenGLDebugMessage msg);
