@@ -109,13 +109,13 @@ TEST_F(GoldenImage, DefaultViewMatchesTheReference)
     EXPECT_GE(psnr(actual, expected), 40.0) << "actual image: " << QDir::current().absoluteFilePath("test-output/default_view.png").toStdString();
 }
 
-// The model path against the design's: the pistol's own mesh, written as a glTF whose two nodes
+// The model path against the render objects': the pistol's own mesh, written as a glTF whose two nodes
 // (a turned and moved parent, a scaled child) put back what its vertices were moved by, with a
 // constant material, drawn as --model; and the same mesh file as a render object with the same
 // values through a Deferred_Constant material, placed where the model stands. The same picture.
 class ModelLikeness : public vantorel::test::SceneFixture<480, 270> {};
 
-TEST_F(ModelLikeness, AGltfModelDrawsAsTheSameGeometryThroughTheDesignsPath)
+TEST_F(ModelLikeness, AGltfModelDrawsAsTheSameGeometryAsARenderObject)
 {
     using namespace scenegen;
     QTemporaryDir dir;
@@ -170,26 +170,26 @@ TEST_F(ModelLikeness, AGltfModelDrawsAsTheSameGeometryThroughTheDesignsPath)
     const QString object = dir.filePath("pistol.renderObject");
     vantorel::test::writeFile(object, "<RenderObject><Mesh>data/meshes/raygun.glb</Mesh><Material>"
                                           + material.toStdString() + "</Material></RenderObject>");
-    RenderObject designs;
-    ASSERT_TRUE(designs.load(object.toLocal8Bit().constData(), false));
+    RenderObject asObject;
+    ASSERT_TRUE(asObject.load(object.toLocal8Bit().constData(), false));
     RenderObject &cerberus = scene->renderer.cerberus;
     Mesh *const mesh = cerberus.mesh;
     Material *const shared = cerberus.material;
     const glm::mat4 place = cerberus.model;
-    cerberus.mesh = designs.mesh;
-    cerberus.material = designs.material;
+    cerberus.mesh = asObject.mesh;
+    cerberus.material = asObject.material;
     cerberus.model = withModel.renderer.userModel->model;
     scene->camera.position = withModel.camera.position;
     scene->camera.orientation = withModel.camera.orientation;
     scene->drawFrame();
-    const QImage fromDesign = scene->image();
+    const QImage fromObject = scene->image();
     cerberus.mesh = mesh;
     cerberus.material = shared;
     cerberus.model = place;
     scene->setPose(SceneLayout::kStartPosition, 0.0f, 0.0f);
 
-    const double likeness = psnr(fromModel, fromDesign);
-    std::printf("model against the design's path: %.1f dB\n", likeness);
+    const double likeness = psnr(fromModel, fromObject);
+    std::printf("model against the render object: %.1f dB\n", likeness);
     EXPECT_GE(likeness, 45.0);
 }
 
