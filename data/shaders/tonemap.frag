@@ -4,12 +4,15 @@
 // 8-bit target (docs/post-processing.md).
 
 #include "include/dither.glsl"
+#include "include/srgb.glsl"
 
 uniform sampler2D colorTex;
 // One quantisation step of the target written.
 uniform float ditherStep;
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+// The colour before the encoding, which a resting view's running mean averages (docs/post-processing.md).
+layout(location = 1) out vec4 displayLinear;
 
 // Scales scene radiance before the curve: Renderer::kExposure.
 uniform float exposure;
@@ -38,19 +41,11 @@ vec3 pbrNeutral(vec3 color)
     return mix(color, vec3(newPeak), g);
 }
 
-// IEC 61966-2-1 piecewise curve, not a 2.2 power.
-vec3 encodeSrgb(vec3 linear)
-{
-    linear = clamp(linear, 0.0, 1.0);
-    vec3 low = linear * 12.92;
-    vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
-    return mix(high, low, lessThanEqual(linear, vec3(0.0031308)));
-}
-
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec3 hdr = texelFetch(colorTex, texel, 0).rgb;
     vec3 mapped = pbrNeutral(max(hdr, vec3(0.0)) * exposure);
     fragColor = vec4(dither(encodeSrgb(mapped), gl_FragCoord.xy, ditherStep), 1.0);
+    displayLinear = vec4(mapped, 1.0);
 }

@@ -3,6 +3,7 @@
 #include "AntiAliasingOption.h"
 #include "EnvironmentFile.h"
 #include "ModelOption.h"
+#include "SamplesOption.h"
 
 #include "viewport/Controls.h"
 
@@ -17,6 +18,10 @@ AppCommandLine::AppCommandLine()
          "FILE"},
         modelOption(),
         antiAliasingOption(),
+        samplesOption(1, QString("Frames the view averages while it rests, so that it converges to a supersampled "
+                                 "image (%1 make it the view's 4 x 4 supersample); any move, turn, environment "
+                                 "key or resize starts again.")
+                             .arg(Renderer::kDefaultSamples)),
         {"stats", "Shows the frame time (mean and worst of the last second) and the lighting precompute's time in "
                   "the status bar."},
     });
@@ -39,6 +44,10 @@ std::optional<int> AppCommandLine::parse(int argc, char *argv[])
     if (!antiAliasing)
         return ToolCommandLine::kUsage;
     viewport.antiAliasing = *antiAliasing;
+    const std::optional<unsigned> samples = samplesValue(cli);
+    if (!samples)
+        return ToolCommandLine::kUsage;
+    viewport.samples = *samples;
     viewport.stats = cli.parser.isSet("stats");
     return std::nullopt;
 }

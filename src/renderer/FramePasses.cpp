@@ -7,7 +7,7 @@ using T = FrameTarget;
 } // namespace
 
 // clang-format off
-const std::array<FramePass, 7> kFramePasses{{
+const std::array<FramePass, 8> kFramePasses{{
     {"geometry", FrameTargets(), FrameTargets(T::Albedo, T::Normal, T::MatInfo, T::Depth),
      [](Renderer &r) { r.geometryPass(); }},
     {"light", FrameTargets(T::Albedo, T::Normal, T::MatInfo, T::Depth), FrameTargets(T::DiffuseLight, T::SpecularLight),
@@ -18,12 +18,15 @@ const std::array<FramePass, 7> kFramePasses{{
      [](Renderer &r) { r.copyDepth(); }},
     {"skybox", FrameTargets(T::HdrDepth), FrameTargets(T::HdrColor),
      [](Renderer &r) { r.skyboxPass.draw(r.hdrFbo, r.size.width(), r.size.height(), r.environment(), r.environmentFaceSize(), r.view, r.proj); }},
-    // Without anti-aliasing the tone map writes the output itself and the next row draws nothing.
-    {"tonemap", FrameTargets(T::HdrColor), FrameTargets(T::Picture),
-     [](Renderer &r) { r.tonemapPass.draw(r.antiAliasing == Renderer::AntiAliasing::Fxaa ? GLuint(r.fxaa.fbo.id) : r.defaultFbo,
-                                          r.size.width(), r.size.height()); }},
+    // A single frame without anti-aliasing: the tone map writes the output itself and the next two
+    // rows draw nothing. A resting view's sample goes into the mean (Renderer::tonemap).
+    {"tonemap", FrameTargets(T::HdrColor), FrameTargets(T::Picture, T::Mean),
+     [](Renderer &r) { r.tonemap(); }},
     {"fxaa", FrameTargets(T::Picture, T::Depth), FrameTargets(T::Output),
-     [](Renderer &r) { if (r.antiAliasing == Renderer::AntiAliasing::Fxaa) r.fxaa.draw(r.defaultFbo, r.size.width(), r.size.height()); }},
+     [](Renderer &r) { if (r.antiAliasing == Renderer::AntiAliasing::Fxaa && !r.showsMean()) r.fxaa.draw(r.defaultFbo, r.size.width(), r.size.height()); }},
+    // The one row a frame whose mean is complete draws (Renderer::render).
+    {"accumulation", FrameTargets(T::Mean), FrameTargets(T::Output),
+     [](Renderer &r) { if (r.showsMean()) r.accumulation.draw(r.defaultFbo, r.size.width(), r.size.height()); }},
 }};
 // clang-format on
 

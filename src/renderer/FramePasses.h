@@ -18,7 +18,7 @@ struct FramePass {
     void (*draw)(Renderer &renderer);
 };
 
-extern const std::array<FramePass, 7> kFramePasses;
+extern const std::array<FramePass, 8> kFramePasses;
 
 // The row named `name`, or null.
 const FramePass *findFramePass(std::string_view name);

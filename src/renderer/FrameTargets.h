@@ -27,6 +27,7 @@ enum class FrameTarget : std::uint8_t {
     DiffuseLight,
     SpecularLight,
     Picture, // the tone map's image, which the anti-aliasing filters into the output
+    Mean, // a resting view's running mean of samples, display-linear (AccumulationPass)
     Output,
 };
 
@@ -66,6 +67,9 @@ inline constexpr std::array<FrameTargetEntry, std::size_t(FrameTarget::Output)> 
     {"specular-light", texcontainer::FORMAT_RG11B10_UFLOAT_PACK32,  FrameTargetEntry::Attachment::Color, FrameBuffer::Light},
     // The output's own format, so that the anti-aliasing's copy to it is a plain copy of memory.
     {"picture",        texcontainer::FORMAT_RGBA8_UNORM_PACK8,      FrameTargetEntry::Attachment::Color, FrameBuffer::AntiAliasing},
+    // Beside the picture, so that the tone map writes a first sample into both in one draw. Half
+    // floats hold the mean of up to Renderer::kMaxSamples to a tenth of an 8-bit step.
+    {"mean",           texcontainer::FORMAT_RGBA16_SFLOAT_PACK16,   FrameTargetEntry::Attachment::Color, FrameBuffer::AntiAliasing},
 }};
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include "assets/TextureCache.h"
 #include "renderer/Environment.h"
 #include "renderer/FramePasses.h"
+#include "renderer/SampleJitter.h"
 #include "renderer/UnitCube.h"
 #include "viewport/Camera.h"
 
@@ -104,7 +105,7 @@ bool Renderer::setup(QSize targetSize, GLuint targetFbo)
     if (!dirLightPass.createProgram(dirLightShader, gBuffer, skyLight.brdfLut, fullscreenVao)
         || !tonemapPass.createProgram(tonemapShader, hdrColor, fullscreenVao)
         || !combinePass.createProgram(combineShader, gBuffer, lightBuffer, fullscreenVao)
-        || !fxaa.createProgram(gBuffer.depth))
+        || !fxaa.createProgram(gBuffer.depth) || !accumulation.createProgram(fullscreenVao))
         return false;
 
     if (!skyLight.create(environmentMaps[0], fullscreenVao))
@@ -174,6 +175,7 @@ const Texture &Renderer::target(FrameTarget t) const
     case FrameTarget::HdrDepth: return hdrDepth;
     case FrameTarget::DiffuseLight: return lightBuffer.diffuse;
     case FrameTarget::SpecularLight: return lightBuffer.specular;
+    case FrameTarget::Mean: return accumulation.mean;
     case FrameTarget::Picture:
     case FrameTarget::Output: // no texture of ours: not asked for
         break;
@@ -269,11 +271,14 @@ void Renderer::resize(int width, int height, GLuint targetFbo)
                 target(FrameTarget(t)).resize(width, height);
         framebuffer(FrameBuffer(f)).resize();
     }
+    // The mean's texture is a new one.
+    sampleCounter.restart();
 }
 
 bool Renderer::setEnvironment(std::uint8_t index)
 {
     environmentIndex = index;
+    ++environmentRuns;
     if (!ready)
         return false;
     return skyLight.precompute(environmentMaps[index != 0 ? 1 : 0]);
@@ -327,9 +332,29 @@ void Renderer::render(Camera &camera)
         return;
 
     beginFrame(camera);
+    // Nothing the picture depends on changed since the mean was completed: it is shown again.
+    const bool held = sampleCounter.held();
     for (const FramePass &pass : kFramePasses)
-        pass.draw(*this);
+        if (!held || pass.inputs.contains(FrameTarget::Mean))
+            pass.draw(*this);
     endFrame();
+}
+
+SampleCounter::Inputs Renderer::sampleInputs(const Camera &camera) const
+{
+    SampleCounter::Inputs inputs;
+    inputs.view = view;
+    inputs.projection = camera.projection;
+    inputs.width = size.width();
+    inputs.height = size.height();
+    inputs.environmentRuns = environmentRuns;
+    inputs.environment = environmentIndex;
+    inputs.antiAliasing = std::uint8_t(antiAliasing);
+    inputs.lightDirection = dirLight.direction;
+    inputs.lightColor = dirLight.color;
+    inputs.lightIntensity = dirLight.intensity;
+    inputs.samples = samples;
+    return inputs;
 }
 
 void Renderer::beginFrame(Camera &camera)
@@ -340,11 +365,46 @@ void Renderer::beginFrame(Camera &camera)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(fullscreenVao);
 
-    proj = camera.projection;
     view = camera.viewMatrix();
     camPos = glm::vec3(camera.position.x(), camera.position.y(), camera.position.z());
+    const unsigned sample = sampleCounter.advance(sampleInputs(camera));
+    setSampleFootprint(sample > 1 ? float(1.0 / std::sqrt(double(samples))) : 1.0f);
+    proj = camera.projection;
+    if (sample > 1) {
+        // The whole image moved by the sample's offset: NDC spans 2 across the viewport.
+        const glm::dvec2 offset = SampleJitter::offset(sample - 1, samples);
+        const glm::vec3 shift(float(2.0 * offset.x / size.width()), float(2.0 * offset.y / size.height()), 0.0f);
+        proj = glm::translate(glm::mat4(1.0f), shift) * camera.projection;
+    }
     invViewProj = glm::inverse(proj * view);
     detailView = {view, proj, size.width(), size.height()};
+}
+
+void Renderer::setSampleFootprint(float footprint)
+{
+    if (footprint == sampleFootprint)
+        return;
+    sampleFootprint = footprint;
+    // The material maps keep the pixel's levels: their bias to the sample's (-2 for 16) made each
+    // later sample cost 1.9 times a frame (llvmpipe's anisotropic reads of finer levels) for
+    // likeness that 1280 x 720 does not measure (docs/post-processing.md).
+    const auto set = [footprint](Shader &program) {
+        if (program.program == 0)
+            return;
+        glUseProgram(program.program);
+        program.setFloat("sampleFootprint", footprint);
+    };
+    for (RenderObject &sphere : sphereGrid)
+        if (sphere.material && sphere.material->shader)
+            set(*sphere.material->shader);
+    for (RenderObject *object : {&cerberus, &sphereGold, &sphereIron, &spherePlastic})
+        if (object->material && object->material->shader)
+            set(*object->material->shader);
+    if (userModel) {
+        set(userModel->opaqueShader);
+        set(userModel->maskShader);
+    }
+    skyboxPass.setSampleFootprint(footprint);
 }
 
 void Renderer::geometryPass()
@@ -385,6 +445,25 @@ void Renderer::copyDepth()
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, hdrFbo.id);
     glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
+}
+
+bool Renderer::showsMean() const
+{
+    return samples > 1 && (sampleCounter.sample > 1 || antiAliasing == AntiAliasing::None);
+}
+
+void Renderer::tonemap()
+{
+    const bool antiAliased = antiAliasing == AntiAliasing::Fxaa;
+    if (samples <= 1 && !antiAliased) {
+        tonemapPass.draw(defaultFbo, size.width(), size.height());
+        return;
+    }
+    // Drawn alone (a test's own HDR image) the tone map counts as a first sample.
+    const unsigned sample = samples > 1 ? std::max(sampleCounter.sample, 1u) : 0u;
+    accumulation.beginSample(fxaa.fbo, antiAliased && sample <= 1, sample);
+    tonemapPass.draw(fxaa.fbo.id, size.width(), size.height());
+    accumulation.endSample();
 }
 
 void Renderer::endFrame()

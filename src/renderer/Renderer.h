@@ -12,6 +12,7 @@
 #include "gpu/Shader.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureInputs.h"
+#include "renderer/AccumulationPass.h"
 #include "renderer/CombinePass.h"
 #include "renderer/DirLightPass.h"
 #include "renderer/DirectionalLight.h"
@@ -20,6 +21,7 @@
 #include "renderer/FxaaPass.h"
 #include "renderer/GBuffer.h"
 #include "renderer/LightBuffer.h"
+#include "renderer/SampleCounter.h"
 #include "renderer/SceneLayout.h"
 #include "renderer/SkyLight.h"
 #include "renderer/SkyboxPass.h"
@@ -51,6 +53,11 @@ public:
     static constexpr float kExposure = 1.0f;
     // One step of the 8-bit output: the tone map's dither amplitude.
     static constexpr float kOutputStep = 1.0f / 255.0f;
+    // Samples of a mean where the number is not given (vantorel-render; the application draws
+    // single frames unless --samples asks): the view's 4 x 4 supersample. And the most a mean
+    // takes (its half floats stay within a tenth of an 8-bit step up to there).
+    static constexpr unsigned kDefaultSamples = 16;
+    static constexpr unsigned kMaxSamples = 256;
 
     Renderer();
     ~Renderer();
@@ -76,14 +83,22 @@ public:
     bool replaceModel(std::unique_ptr<ModelImport> import, std::string &error);
     void render(Camera &camera);
 
-    // render is beginFrame (the output cleared, the camera's matrices taken), the rows of
-    // kFramePasses (FramePasses.h) in order, then endFrame; the benchmark times the rows one by one.
+    // render is beginFrame (the output cleared, the camera's matrices taken, the sample counted:
+    // sampleCounter), the rows of kFramePasses (FramePasses.h) in order, then endFrame; the
+    // benchmark times the rows one by one. A frame whose mean is complete draws only the rows that
+    // read it: it shows the mean again.
     void beginFrame(Camera &camera);
     void endFrame();
     // The steps of kFramePasses that are the renderer's own; the others are pass classes below.
     void geometryPass();
     void lightPass();
     void copyDepth();
+    // The tone map into the output (a single frame without anti-aliasing), the picture (with it),
+    // the mean (a later sample of a resting view) or the picture and the mean (its first sample).
+    void tonemap();
+    // Whether the frame shows the mean rather than the picture: from its second sample on, and
+    // without anti-aliasing from the first.
+    bool showsMean() const;
 
     // The textures and framebuffers behind the lists of FrameTargets.h.
     Texture &target(FrameTarget target);
@@ -114,6 +129,7 @@ public:
     std::unique_ptr<Model> userModel;
     GBuffer gBuffer;
     LightBuffer lightBuffer;
+    // The camera's projection, moved by the frame's sub-pixel jitter (none for a first sample).
     glm::mat4 proj{1.0f};
     glm::mat4 view{1.0f};
     glm::vec3 camPos{0.0f};
@@ -155,12 +171,27 @@ public:
     SkyboxPass skyboxPass;
     TonemapPass tonemapPass;
     FxaaPass fxaa;
+    AccumulationPass accumulation;
+    // Frames a resting view averages, each through a sub-pixel jitter of the projection
+    // (SampleJitter); 1 draws every frame on its own, as a moving view's.
+    unsigned samples = 1;
+    // Lighting precomputes run (setEnvironment): each one restarts the mean.
+    std::uint32_t environmentRuns = 0;
+    SampleCounter sampleCounter;
+    // The share of the pixel's width the frame's sample stands for: 1 on its own, 1/sqrt(samples)
+    // in a mean, as a pixel of the view supersampled that many times. The specular widening and
+    // the sky box's filter are sized by it.
+    float sampleFootprint = 1.0f;
 
 private:
     bool setupTargets(int width, int height);
     bool setupScene();
     bool setupModel();
     void viewport() const;
+    // What the frame's picture depends on, for sampleCounter.
+    SampleCounter::Inputs sampleInputs(const Camera &camera) const;
+    // Into the material programs ("sampleFootprint") and the sky box's filter, when it changes.
+    void setSampleFootprint(float footprint);
 
     // A renderer whose set-up failed keeps its partial state for destruction but draws nothing:
     // its render objects may hold no mesh or material.

@@ -11,6 +11,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <glm/gtc/packing.hpp>
+
 using namespace texcontainer;
 
 bool SceneCapture::setup(int w, int h)
@@ -80,6 +82,32 @@ void SceneCapture::resize(int w, int h)
 void SceneCapture::drawFrame()
 {
     renderer.render(camera);
+    if (!sumHdr || renderer.sampleCounter.held())
+        return;
+    const TextureData hdr = hdrImage();
+    if (hdr.empty())
+        return;
+    const auto *halves = reinterpret_cast<const std::uint16_t *>(hdr.data(0, 0, 0));
+    const std::size_t count = hdr.size() / sizeof(std::uint16_t);
+    if (renderer.sampleCounter.sample <= 1) {
+        hdrSum.assign(count, 0.0f);
+        hdrSamples = 0;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        hdrSum[i] += glm::unpackHalf1x16(halves[i]);
+    ++hdrSamples;
+}
+
+TextureData SceneCapture::hdrMean() const
+{
+    TextureData mean(TARGET_2D, FORMAT_RGBA16_SFLOAT_PACK16, Extent{std::uint32_t(width), std::uint32_t(height), 1}, 1,
+                     1, 1);
+    if (mean.empty() || hdrSamples == 0 || hdrSum.size() * sizeof(std::uint16_t) != mean.size())
+        return TextureData();
+    auto *halves = reinterpret_cast<std::uint16_t *>(mean.data(0, 0, 0));
+    for (std::size_t i = 0; i < hdrSum.size(); ++i)
+        halves[i] = glm::packHalf1x16(hdrSum[i] / float(hdrSamples));
+    return mean;
 }
 
 QImage SceneCapture::image() const

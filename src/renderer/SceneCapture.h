@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 // The demonstration scene drawn without a window: the renderer targets an RGBA8 framebuffer of our
 // own in place of the widget's, with the widget's camera set-up. Used by the frame-capture tool, the
 // benchmark and the image tests, so they show what the application shows.
@@ -29,6 +31,9 @@ public:
     bool frameModel();
     // New target size, as a window resize does it.
     void resize(int width, int height);
+    // One frame, as the viewport draws it: while the view rests, one more sample of the renderer's
+    // running mean, until it holds `renderer.samples`. With `sumHdr`, the HDR target of each sample
+    // drawn is added for hdrMean().
     void drawFrame();
 
     // The displayed (tone-mapped, sRGB-encoded) image, top row first.
@@ -40,9 +45,13 @@ public:
     // The HDR target as RGBA16F, first row = OpenGL's row 0 (bottom), read in bands of rows of
     // at most `bandBytes` (at least one row).
     texcontainer::TextureData hdrImage(std::size_t bandBytes = kReadBackBandBytes) const;
+    // As hdrImage, the mean of the HDR targets of the samples drawn since the mean last restarted
+    // (with `sumHdr` on while they were drawn).
+    texcontainer::TextureData hdrMean() const;
 
     Camera camera;
     Renderer renderer;
+    bool sumHdr = false;
 
 private:
     int width = 0;
@@ -50,4 +59,6 @@ private:
     Texture color;
     Texture depth;
     Fbo target;
+    std::vector<float> hdrSum;
+    unsigned hdrSamples = 0;
 };

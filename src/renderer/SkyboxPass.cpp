@@ -44,7 +44,8 @@ void SkyboxPass::draw(const Fbo &hdrTarget, int width, int height, const Texture
 
     bindTextureInputs(inputs(&environment));
     // Set only when it changes (a resize, the other environment, another field of view).
-    const GLenum wanted = minFilter(faceSize, height, proj);
+    // A sample of a mean sees the view as a pixel of the supersampled frame does.
+    const GLenum wanted = minFilter(faceSize, int(std::lround(height / footprint)), proj);
     if (wanted != filter) {
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(wanted));
         filter = wanted;
@@ -58,6 +59,12 @@ void SkyboxPass::draw(const Fbo &hdrTarget, int width, int height, const Texture
     glBindSampler(0, 0);
     glDepthFunc(GL_LESS);
     glCullFace(GL_BACK);
+}
+
+void SkyboxPass::setSampleFootprint(float sampleFootprint)
+{
+    footprint = sampleFootprint;
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::log2(footprint));
 }
 
 GLenum SkyboxPass::minFilter(int faceSize, int viewHeight, const glm::mat4 &projection)

@@ -32,12 +32,16 @@ public:
     // moire. Level 0 alone costs llvmpipe less, and where the sky is magnified it gives the same
     // texels. `projection` is the frame's, `viewHeight` in pixels.
     static GLenum minFilter(int faceSize, int viewHeight, const glm::mat4 &projection);
+    // The share of the pixel's width the frame's sample stands for (Renderer::sampleFootprint):
+    // the sampler's level bias and the view height minFilter is asked for follow it.
+    void setSampleFootprint(float footprint);
 
     // Bound on unit 0 for the draw only: the environment maps' anisotropy is wasted on the sky (and
     // costs llvmpipe most of the pass), but their own parameters stay as loaded. Its min filter is
     // minFilter's for the frame's view and environment.
     SamplerName sampler;
     GLenum filter = GL_LINEAR_MIPMAP_LINEAR; // the sampler's min filter now
+    float footprint = 1.0f;
 
 private:
     static std::array<TextureInput, 1> inputs(const Texture *environment) { return {{{"colorTex", environment}}}; }

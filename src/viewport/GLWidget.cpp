@@ -77,6 +77,7 @@ void GLWidget::initializeGL()
     options.environments.clear();
     renderer->modelImport = std::move(options.model); // released once it is on the GPU
     renderer->antiAliasing = options.antiAliasing;
+    renderer->samples = options.samples;
     renderer->skyLight.timePrecompute = options.stats;
     if (!renderer->setup(size(), defaultFramebufferObject()))
         reportAndClose("Scene setup", "Scene setup failed"); // the renderer keeps what it made and draws nothing
@@ -227,6 +228,9 @@ void GLWidget::printView()
         line += " --model " + shellWord(QString::fromStdString(renderer->userModel->path));
     if (renderer->antiAliasing == Renderer::AntiAliasing::None)
         line += " --aa none";
+    // vantorel-render averages its default samples where the view draws single frames.
+    if (renderer->samples != Renderer::kDefaultSamples)
+        line += QString(" --samples %1").arg(renderer->samples);
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }

@@ -17,6 +17,8 @@ struct ViewportOptions {
     // In the ray pistol's place: read, and so checked, before the window.
     std::unique_ptr<ModelImport> model;
     Renderer::AntiAliasing antiAliasing = Renderer::AntiAliasing::Fxaa;
+    // Frames a resting view averages (docs/post-processing.md); 1, every frame drawn on its own.
+    unsigned samples = 1;
     // Frame and precompute times for the status bar (GLWidget::statsChanged).
     bool stats = false;
     // Where F12 writes its pictures: the folder the user started the program from. Empty: the

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 #include <glm/trigonometric.hpp>
@@ -107,6 +108,73 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
     // R11F and B10F top out at 65024 and 64512, half floats at 65504.
     EXPECT_LT(largestLight, 64512.0f);
     EXPECT_LT(largestHdr, 65504.0f);
+}
+
+// The goal: in a resting view's mean of 16 jittered frames' HDR targets (what vantorel-render
+// --hdr writes), the brightest HDR pixel around each highlight varies at most 1.5 times over the
+// same eight offsets. Not met, so disabled (run with --gtest_also_run_disabled_tests): the
+// jittered samples find the sky light's sub-pixel glints that the single frames' pixel centres
+// miss (one sample in 16 reads 18 to 21 where the rest read 0.7 to 1), and the samples' narrower
+// widening sharpens the lobes: the mean's brightest pixel runs 1.2 to 4.3 on the smooth
+// dielectric, where the single frames' (printed beside it) stay within 1.3 times
+// (docs/post-processing.md).
+TEST_F(Highlights, DISABLED_MeanOfSixteenSamplesHoldsTheBrightestPixelStill)
+{
+    Renderer &r = scene->renderer;
+    const glm::vec3 eye(3.3f, 0.0f, 9.0f);
+    const float pixel = 2.0f * std::tan(glm::radians(0.5f * SceneLayout::kFieldOfView)) * 9.0f / float(kHeight);
+    constexpr int kSteps = 8, kHalf = 4;
+    const int spheres[] = {0, 1, 2, 3};
+    const auto brightest = [](const TextureData &hdr, int cx, int cy) {
+        const auto *h = reinterpret_cast<const std::uint16_t *>(hdr.data(0, 0, 0));
+        float peak = 0.0f;
+        for (int y = cy - kHalf; y <= cy + kHalf; ++y)
+            for (int x = cx - kHalf; x <= cx + kHalf; ++x) {
+                const std::size_t p = (std::size_t(y) * kWidth + std::size_t(x)) * 4;
+                peak = std::max(
+                    peak,
+                    (glm::unpackHalf1x16(h[p]) + glm::unpackHalf1x16(h[p + 1]) + glm::unpackHalf1x16(h[p + 2])) / 3.0f);
+            }
+        return peak;
+    };
+    std::vector<std::vector<float>> meanPeaks(std::size(spheres)), singlePeaks(std::size(spheres));
+    r.samples = 16;
+    scene->sumHdr = true;
+    for (int step = 0; step < kSteps; ++step) {
+        const float offset = pixel * float(step) / float(kSteps);
+        const glm::vec3 position = eye + glm::vec3(offset, 0.6f * offset, 0.0f);
+        scene->setPose(QVector3D(position.x, position.y, position.z), 0, 0);
+        scene->drawFrame();
+        const TextureData single = scene->hdrImage();
+        for (unsigned i = 1; i < r.samples; ++i)
+            scene->drawFrame();
+        ASSERT_EQ(r.sampleCounter.sample, r.samples);
+        const TextureData mean = scene->hdrMean();
+        ASSERT_FALSE(mean.empty());
+        // Where the unjittered projection puts each sphere's highlight.
+        const glm::mat4 viewProj = scene->camera.projection * r.view;
+        for (std::size_t s = 0; s < std::size(spheres); ++s) {
+            const glm::vec3 centre(float(SceneLayout::kGridSpacing * spheres[s]), 0.0f, 0.0f);
+            const glm::vec3 l = -glm::normalize(r.dirLight.direction);
+            const glm::vec3 n = glm::normalize(l + glm::normalize(position - centre));
+            const glm::vec4 clip = viewProj * glm::vec4(centre + n, 1.0f);
+            const int cx = int((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
+            const int cy = int((clip.y / clip.w * 0.5f + 0.5f) * kHeight);
+            meanPeaks[s].push_back(brightest(mean, cx, cy));
+            singlePeaks[s].push_back(brightest(single, cx, cy));
+        }
+    }
+    r.samples = 1;
+    scene->sumHdr = false;
+    for (std::size_t s = 0; s < std::size(spheres); ++s) {
+        SCOPED_TRACE(testing::Message() << "sphere " << spheres[s] << " of the bottom row");
+        const auto [minMean, maxMean] = std::minmax_element(meanPeaks[s].begin(), meanPeaks[s].end());
+        const auto [minSingle, maxSingle] = std::minmax_element(singlePeaks[s].begin(), singlePeaks[s].end());
+        std::printf("sphere %d: brightest HDR pixel %.1f to %.1f in the mean of 16, %.1f to %.1f in a single frame\n",
+                    spheres[s], *minMean, *maxMean, *minSingle, *maxSingle);
+        ASSERT_GT(*minMean, 0.0f);
+        EXPECT_LE(*maxMean, 1.5f * *minMean);
+    }
 }
 
 // The widening works on the normal as the material shader leaves it, for constant and textured

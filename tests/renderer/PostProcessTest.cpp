@@ -135,10 +135,78 @@ struct Quality {
     int misplaced = 0;
 };
 
+double decodeSrgb(double encoded)
+{
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
 struct Reference {
     std::vector<double> color; // box-filtered, 0..255, image rows from the top
+    // Box-filtered in display-linear light, then encoded again, 0..255: what a resting view's mean
+    // of samples averages.
+    std::vector<double> linearColor;
     std::vector<Coverage> coverage;
 };
+
+// Edge pixels: where the frame without anti-aliasing is more than 8 of 255 off the reference in
+// any channel (`reference` as Reference::color holds it).
+std::vector<char> edgePixels(const QImage &none, const std::vector<double> &reference)
+{
+    const int w = none.width(), h = none.height();
+    std::vector<char> edge(std::size_t(w) * std::size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                edge[std::size_t(y * w + x)] |=
+                    std::abs(none.constScanLine(y)[x * 3 + c]
+                             - reference[(std::size_t(y) * w + std::size_t(x)) * 3 + std::size_t(c)])
+                    > 8.0;
+    return edge;
+}
+
+// Away from edges: no edge pixel among a pixel's eight neighbours either, since anti-aliasing
+// blends the pixels on both sides of an edge.
+bool nearEdge(const std::vector<char> &edge, int w, int h, int x, int y)
+{
+    bool near = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            near = near || edge[std::size_t(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))];
+    return near;
+}
+
+// A picture against the reference: the mean absolute error on the edge pixels (0..255) and the
+// PSNR away from them.
+struct Likeness {
+    double edgeError = 0.0;
+    double psnr = 0.0;
+};
+
+// `at(x, y, c)` 0..255, image rows from the top.
+template <typename At>
+Likeness likeness(int w, int h, At &&at, const std::vector<double> &reference, const std::vector<char> &edge)
+{
+    double edgeSum = 0.0, flatSum = 0.0;
+    int edges = 0, flat = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool onEdge = edge[std::size_t(y * w + x)], away = !nearEdge(edge, w, h, x, y);
+            for (int c = 0; c < 3; ++c) {
+                const double d = at(x, y, c) - reference[(std::size_t(y) * w + std::size_t(x)) * 3 + std::size_t(c)];
+                edgeSum += onEdge ? std::abs(d) / 3.0 : 0.0;
+                flatSum += away ? d * d / 3.0 : 0.0;
+            }
+            edges += onEdge;
+            flat += away;
+        }
+    return {edgeSum / std::max(edges, 1), 10.0 * std::log10(255.0 * 255.0 * flat / flatSum)};
+}
+
+Likeness likeness(const QImage &image, const std::vector<double> &reference, const std::vector<char> &edge)
+{
+    const auto at = [&image](int x, int y, int c) { return double(image.constScanLine(y)[x * 3 + c]); };
+    return likeness(image.width(), image.height(), at, reference, edge);
+}
 
 template <int Width, int Height>
 class PostProcessFixture : public vantorel::test::SceneFixture<Width, Height> {
@@ -167,6 +235,7 @@ protected:
         const glm::mat4 projection = camera.projection;
         Reference ref;
         ref.color.assign(static_cast<std::size_t>(Width * Height * 3), 0.0);
+        ref.linearColor.assign(ref.color.size(), 0.0);
         ref.coverage.resize(static_cast<std::size_t>(Width * Height));
         for (int ty = 0; ty < 4; ++ty)
             for (int tx = 0; tx < 4; ++tx) {
@@ -182,9 +251,12 @@ protected:
                     const int row = (3 - ty) * Height / 4 + y / 4;
                     const uchar *line = tile.constScanLine(y);
                     for (int x = 0; x < Width; ++x)
-                        for (int c = 0; c < 3; ++c)
-                            ref.color[(std::size_t(row) * Width + std::size_t(tx * Width / 4 + x / 4)) * 3
-                                      + std::size_t(c)] += line[x * 3 + c] / 16.0;
+                        for (int c = 0; c < 3; ++c) {
+                            const std::size_t i =
+                                (std::size_t(row) * Width + std::size_t(tx * Width / 4 + x / 4)) * 3 + std::size_t(c);
+                            ref.color[i] += line[x * 3 + c] / 16.0;
+                            ref.linearColor[i] += decodeSrgb(line[x * 3 + c] / 255.0) / 16.0;
+                        }
                 }
                 for (int by = 0; by < Height / 4; ++by)
                     for (int bx = 0; bx < Width / 4; ++bx) {
@@ -197,6 +269,8 @@ protected:
                     }
             }
         camera.projection = projection;
+        for (double &v : ref.linearColor)
+            v = 255.0 * encodeSrgb(v);
         return ref;
     }
 
@@ -249,21 +323,14 @@ protected:
                     (1.0 - cover.farShare) * at(none, nearX, nearY, c) + cover.farShare * at(none, farX, farY, c);
             return blend;
         };
-        std::vector<char> edge(static_cast<std::size_t>(Width * Height), 0);
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    edge[std::size_t(y * Width + x)] |= std::abs(at(none, x, y, c) - refAt(x, y, c)) > 8.0;
+        const std::vector<char> edge = edgePixels(none, ref.color);
 
         Quality q;
         double flatErrorNone = 0.0, flatErrorFxaa = 0.0;
         int flat = 0;
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x) {
-                bool nearEdge = false;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        nearEdge = nearEdge || edge[std::size_t(std::clamp(y + dy, 0, Height - 1) * Width + std::clamp(x + dx, 0, Width - 1))];
+                const bool near = nearEdge(edge, Width, Height, x, y);
                 const bool onEdge = edge[std::size_t(y * Width + x)];
                 const Coverage &cover = ref.coverage[std::size_t(y * Width + x)];
                 const double own = distanceAt(x, y);
@@ -286,13 +353,13 @@ protected:
                             q.skyShading.none += std::abs(da) / 3.0;
                             q.skyShading.fxaa += std::abs(db) / 3.0;
                         }
-                    } else if (!nearEdge) {
+                    } else if (!near) {
                         flatErrorNone += da * da / 3.0;
                         flatErrorFxaa += db * db / 3.0;
                     }
                 }
                 q.edgePixels += onEdge;
-                flat += !nearEdge;
+                flat += !near;
             }
         q.edgeErrorNone /= std::max(q.edgePixels, 1);
         q.edgeErrorFxaa /= std::max(q.edgePixels, 1);
@@ -333,6 +400,87 @@ protected:
             EXPECT_LT(q.misplaced, Width * Height / 1000) << view.name << ": the sub-samples' depths";
             EXPECT_LE(q.edgeErrorFxaa, (1.0 - minimumDrop) * q.edgeErrorNone) << view.name;
             EXPECT_GE(q.psnrFxaa, q.psnrNone - maximumLoss) << view.name;
+        }
+    }
+
+    // The accumulation's target: display-linear, rows from the bottom, encoded to 0..255 without
+    // the output's quantisation and dither.
+    std::vector<double> unquantisedMean() const
+    {
+        const std::vector<float> mean =
+            readTextureFloats(Base::scene->renderer.accumulation.mean, texcontainer::FORMAT_RGBA32_SFLOAT_PACK32);
+        std::vector<double> encoded(std::size_t(Width * Height * 3));
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    encoded[(std::size_t(y) * Width + std::size_t(x)) * 3 + std::size_t(c)] = 255.0
+                        * encodeSrgb(std::clamp(
+                            double(mean[(std::size_t(Height - 1 - y) * Width + std::size_t(x)) * 4 + std::size_t(c)]),
+                            0.0, 1.0));
+        return encoded;
+    }
+
+    struct Accumulated {
+        QImage picture;
+        std::vector<double> first; // the first sample, unquantised
+        std::vector<double> mean; // all of them, unquantised
+    };
+
+    // A resting view's mean of `samples` jittered frames, with the anti-aliasing on as the
+    // application has it (its first sample is the anti-aliased frame).
+    Accumulated accumulated(unsigned samples)
+    {
+        Renderer &r = Base::scene->renderer;
+        r.antiAliasing = Mode::Fxaa;
+        r.samples = samples;
+        Accumulated a;
+        for (unsigned i = 0; i < samples; ++i) {
+            Base::scene->drawFrame();
+            if (i == 0)
+                a.first = unquantisedMean();
+        }
+        r.samples = 1;
+        a.picture = Base::scene->image();
+        a.mean = unquantisedMean();
+        return a;
+    }
+
+    // The mean of `samples` against the reference, box-filtered in display-linear light as the mean
+    // is, and (printed only) against the reference of the anti-aliasing's figures, which averages
+    // the encoded bytes: edge error at most (1 - minimumDrop) times the single frame's without
+    // anti-aliasing, PSNR away from edges at least minimumGain dB above it.
+    void expectConvergence(const View &view, unsigned samples, double minimumDrop, double minimumGain)
+    {
+        Base::scene->setPose(view.position, view.yaw, view.pitch);
+        const Reference ref = reference();
+        const QImage none = frame(Mode::None);
+        const Accumulated mean = accumulated(samples);
+        for (const bool linear : {false, true}) {
+            const std::vector<double> &reference = linear ? ref.linearColor : ref.color;
+            const std::vector<char> edge = edgePixels(none, reference);
+            const Likeness before = likeness(none, reference, edge), after = likeness(mean.picture, reference, edge);
+            const int edges = int(std::count(edge.begin(), edge.end(), 1));
+            std::printf("%dx%d %s, %u samples, reference averaged %s: %d edge pixels, edge error %.2f -> %.2f "
+                        "(%.0f%% less), PSNR away from edges %.2f -> %.2f dB\n",
+                        Width, Height, view.name, samples, linear ? "in display-linear light" : "as encoded bytes",
+                        edges, before.edgeError, after.edgeError, 100.0 * (1.0 - after.edgeError / before.edgeError),
+                        before.psnr, after.psnr);
+            if (!linear)
+                continue;
+            // The same before the output's 8 bits and dither, which stay on both.
+            const auto unquantised = [&](const std::vector<double> &image) {
+                const auto at = [&image](int x, int y, int c) {
+                    return image[(std::size_t(y) * Width + std::size_t(x)) * 3 + std::size_t(c)];
+                };
+                return likeness(Width, Height, at, reference, edge);
+            };
+            const Likeness rawBefore = unquantised(mean.first), rawAfter = unquantised(mean.mean);
+            std::printf("  unquantised: edge error %.2f -> %.2f (%.0f%% less), PSNR away from edges %.2f -> %.2f dB\n",
+                        rawBefore.edgeError, rawAfter.edgeError,
+                        100.0 * (1.0 - rawAfter.edgeError / rawBefore.edgeError), rawBefore.psnr, rawAfter.psnr);
+            ASSERT_GT(edges, Width * Height / 200) << view.name;
+            EXPECT_LE(after.edgeError, (1.0 - minimumDrop) * before.edgeError) << view.name;
+            EXPECT_GE(after.psnr, before.psnr + minimumGain) << view.name;
         }
     }
 
@@ -439,6 +587,33 @@ TEST_F(PostProcess720, DISABLED_AntiAliasingApproachesTheSupersampledReference)
 TEST_F(PostProcess1080, DISABLED_AntiAliasingApproachesTheSupersampledReference)
 {
     expectQuality(0.4, 0.5);
+}
+
+// A resting view converges: 16 jittered samples take the edge error at least 75% below the single
+// frame's without anti-aliasing and the PSNR away from edges 3 dB above it, against the view at
+// 4 x the width and height box-filtered down in display-linear light. At 320 x 180 the pistol
+// close-up keeps 35% (its sub-pixel detail, and its textures read at the pixel's levels, not the
+// supersample's) and gains 1.4 dB; at 1280 x 720 (disabled: seconds on llvmpipe) every view keeps
+// less than 20% of its edge error, but away from edges the single frame is already within 0.14
+// of a step of the reference (56.6 dB before its 8 bits) and the output's own dither and
+// quantisation (a quarter of a step squared, 54 dB) leave no 3 dB to gain: there no view may lose
+// any. docs/post-processing.md has the figures.
+struct ConvergenceLimit {
+    double minimumDrop;
+    double minimumGain; // dB
+};
+
+TEST_F(PostProcess, AccumulatedSamplesApproachTheSupersampledReference)
+{
+    const ConvergenceLimit limits[] = {{0.75, 3.0}, {0.6, 1.0}, {0.75, 3.0}}; // by kViews
+    for (std::size_t v = 0; v < std::size(kViews); ++v)
+        expectConvergence(kViews[v], 16, limits[v].minimumDrop, limits[v].minimumGain);
+}
+
+TEST_F(PostProcess720, DISABLED_AccumulatedSamplesApproachTheSupersampledReference)
+{
+    for (const View &view : kViews)
+        expectConvergence(view, 16, 0.75, 0.0);
 }
 
 // The anti-aliasing pass copies the tone map's image to the output and draws over it only where it

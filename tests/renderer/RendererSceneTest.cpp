@@ -292,38 +292,58 @@ TEST_F(RendererScene, FrameUniforms)
     EXPECT_EQ(uniform("camPos", 3), (std::vector<float>{0, 0, 0}));
 }
 
-// The state on return is the state on entry, whichever pass draws the output last.
+// The state on return is the state on entry, whichever pass draws the output last: a single
+// frame, or a resting view's first sample, a later one and a frame that only shows the mean.
 TEST_F(RendererScene, StateOnReturnIsTheStateOnEntry)
 {
     Renderer &r = scene->renderer;
-    for (Renderer::AntiAliasing mode : {Renderer::AntiAliasing::None, Renderer::AntiAliasing::Fxaa}) {
-        SCOPED_TRACE(mode == Renderer::AntiAliasing::None ? "without anti-aliasing" : "with anti-aliasing");
-        r.antiAliasing = mode;
-        glUseProgram(0);
-        scene->drawFrame();
-        GLint vao = 0, active = 0, depthFunc = 0, cull = 0, program = 0, drawFbo = 0;
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-        glGetIntegerv(GL_CULL_FACE_MODE, &cull);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
-        EXPECT_EQ(GLuint(vao), r.fullscreenVao);
-        EXPECT_EQ(active, GL_TEXTURE0);
-        EXPECT_EQ(depthFunc, GL_LESS);
-        EXPECT_EQ(cull, GL_BACK);
-        EXPECT_EQ(GLuint(program), r.tonemapShader.program);
-        EXPECT_EQ(GLuint(drawFbo), r.defaultFbo);
-        GLboolean depthWrites = GL_FALSE, colorWrites[4] = {};
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-        glGetBooleanv(GL_COLOR_WRITEMASK, colorWrites);
-        EXPECT_TRUE(depthWrites);
-        EXPECT_TRUE(colorWrites[0] && colorWrites[1] && colorWrites[2] && colorWrites[3]);
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    }
+    struct Frame {
+        unsigned samples;
+        const char *name;
+    };
+    const Frame frames[] = {{1, "a single frame"}, {2, "a first sample"}, {2, "a later sample"}, {2, "a held mean"}};
+    for (Renderer::AntiAliasing mode : {Renderer::AntiAliasing::None, Renderer::AntiAliasing::Fxaa})
+        for (const Frame &f : frames) {
+            SCOPED_TRACE(mode == Renderer::AntiAliasing::None ? "without anti-aliasing" : "with anti-aliasing");
+            SCOPED_TRACE(f.name);
+            r.antiAliasing = mode;
+            r.samples = f.samples;
+            glUseProgram(0);
+            scene->drawFrame();
+            GLint vao = 0, active = 0, depthFunc = 0, cull = 0, program = 0, drawFbo = 0;
+            glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+            glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+            glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+            glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+            EXPECT_EQ(GLuint(vao), r.fullscreenVao);
+            EXPECT_EQ(active, GL_TEXTURE0);
+            EXPECT_EQ(depthFunc, GL_LESS);
+            EXPECT_EQ(cull, GL_BACK);
+            EXPECT_EQ(GLuint(program), r.tonemapShader.program);
+            EXPECT_EQ(GLuint(drawFbo), r.defaultFbo);
+            GLboolean depthWrites = GL_FALSE, colorWrites[4] = {};
+            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+            glGetBooleanv(GL_COLOR_WRITEMASK, colorWrites);
+            EXPECT_TRUE(depthWrites);
+            EXPECT_TRUE(colorWrites[0] && colorWrites[1] && colorWrites[2] && colorWrites[3]);
+            EXPECT_FALSE(glIsEnabled(GL_BLEND));
+            EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+            EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+            // What the light pass leaves, as every frame does; the mean's blending constant undone.
+            GLint blendSource = 0, blendDestination = 0;
+            GLfloat blendColor[4] = {1, 1, 1, 1};
+            glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSource);
+            glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDestination);
+            glGetFloatv(GL_BLEND_COLOR, blendColor);
+            EXPECT_EQ(blendSource, GL_ONE);
+            EXPECT_EQ(blendDestination, GL_ONE);
+            EXPECT_EQ(blendColor[3], 0.0f);
+        }
+    EXPECT_TRUE(r.sampleCounter.held());
     r.antiAliasing = Renderer::AntiAliasing::Fxaa;
+    r.samples = 1;
 }
 
 // The sky box reads the environment through its own sampler, without anisotropy, and leaves both the

@@ -173,6 +173,35 @@ Readings nextFrame(GLWidget &widget, Renderer &renderer)
     return {{hdr[top], hdr[top + 1], hdr[top + 2]}, {diffuse[centre], diffuse[centre + 1], diffuse[centre + 2]}};
 }
 
+// With --samples 16 the viewport averages 16 samples while it rests, then holds the mean; a held
+// environment key re-runs the precompute every frame, so every frame is a first sample until it
+// is let go. Without the option every frame is drawn on its own.
+TEST(ViewportHooks, ARestingViewConvergesAndAnEnvironmentKeyStartsAgain)
+{
+    Input::reset();
+    ModalCloser box;
+    QWidget window;
+    ViewportOptions options;
+    EXPECT_EQ(options.samples, 1u);
+    options.samples = 16;
+    GLWidget *widget = showViewport(window, 96, 64, std::move(options));
+    ASSERT_TRUE(spin([&] { return widget->sceneRenderer() != nullptr; }));
+    ASSERT_TRUE(box.title.isEmpty()) << "scene setup failed: " << box.text.toStdString();
+    Renderer &renderer = *widget->sceneRenderer();
+    EXPECT_EQ(renderer.samples, 16u);
+    EXPECT_TRUE(spin([&] { return renderer.sampleCounter.held(); }));
+    EXPECT_EQ(renderer.sampleCounter.sample, 16u);
+
+    sendKey(*widget, QEvent::KeyPress, Qt::Key_2);
+    EXPECT_TRUE(spin([&] { return renderer.environmentIndex == 1; }));
+    widget->repaint();
+    EXPECT_EQ(renderer.sampleCounter.sample, 1u) << "the key is held";
+    sendKey(*widget, QEvent::KeyRelease, Qt::Key_2);
+    EXPECT_TRUE(spin([&] { return renderer.sampleCounter.held(); }));
+    spin([&] { return Input::keyState(Qt::Key_2) == InputUntracked; }, 5000);
+    Input::reset();
+}
+
 TEST(ViewportHooks, EnvironmentFilesReplaceTheBuiltInOnesAndKeysSwitchBetweenThem)
 {
     const Skies skies;

@@ -51,14 +51,16 @@ glm::dvec3 meanColor(const texcontainer::TextureData &hdr, int row)
     return sum / double(kWidth / 3);
 }
 
-// One render of the default view (no camera, environment or frame option), shared by the suite.
+// One render of a single frame of the default view (no camera, environment or frame option; the
+// golden image is a single frame), shared by the suite.
 class RenderTool : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir = std::make_unique<QTemporaryDir>();
-        defaultRun = runTool("vantorel-render", {"--size", "640x360", "--out", dir->filePath("default.png"), "--hdr",
-                                                 dir->filePath("default.ktx")});
+        defaultRun = runTool("vantorel-render",
+                             {"--size", "640x360", "--samples", "1", "--out", dir->filePath("default.png"), "--hdr",
+                              dir->filePath("default.ktx")});
         picture = QImage(dir->filePath("default.png")).convertToFormat(QImage::Format_RGB888);
     }
     static void TearDownTestSuite() { dir.reset(); }
@@ -146,7 +148,9 @@ TEST_F(RenderTool, CameraYawTurnsRightAndPitchUp)
 TEST_F(RenderTool, AntiAliasingOffChangesOnlyEdges)
 {
     QTemporaryDir out;
-    const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--aa", "none", "--out", out.filePath("aliased.png")});
+    const ToolRun run =
+        runTool("vantorel-render",
+                {"--size", "640x360", "--samples", "1", "--aa", "none", "--out", out.filePath("aliased.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QImage aliased = QImage(out.filePath("aliased.png")).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(aliased.size(), picture.size());
@@ -163,8 +167,9 @@ TEST_F(RenderTool, AntiAliasingOffChangesOnlyEdges)
 TEST_F(RenderTool, NightEnvironmentOverSeveralFrames)
 {
     QTemporaryDir out;
-    const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--environment", "1", "--frames", "2",
-                                                    "--out", out.filePath("night.png")});
+    const ToolRun run = runTool("vantorel-render",
+                                {"--size", "640x360", "--environment", "1", "--frames", "2", "--samples", "1", "--out",
+                                 out.filePath("night.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("frame 2 of 2"), std::string::npos) << run.out;
     const QImage night = QImage(out.filePath("night.png")).convertToFormat(QImage::Format_RGB888);
@@ -174,14 +179,61 @@ TEST_F(RenderTool, NightEnvironmentOverSeveralFrames)
     EXPECT_LT(nightSky.r + nightSky.g + nightSky.b, 0.3 * (daySky.r + daySky.g + daySky.b));
 }
 
-// --view final writes the very bytes of the default picture; a single view is the frame's size
-// in its own encoding; --view all puts every view, in order, on one sheet.
+// By default the picture is the mean of 16 jittered frames and --hdr the mean of their HDR
+// targets: both differ from the single frame's (the edges are averaged, the textures read as
+// finely as 4 x 4 samples of a pixel see them), yet a mean of the same view keeps the image's
+// overall colour, and the rest of the frames only show the mean again.
+TEST_F(RenderTool, DefaultPictureAndHdrAreMeansOfJitteredFrames)
+{
+    QTemporaryDir out;
+    const ToolRun run = runTool(
+        "vantorel-render",
+        {"--size", "640x360", "--frames", "20", "--out", out.filePath("mean.png"), "--hdr", out.filePath("mean.ktx")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("frame 20 of 20"), std::string::npos) << run.out;
+    const QImage mean = QImage(out.filePath("mean.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(mean.size(), picture.size());
+    const double distance = psnr(mean, picture);
+    EXPECT_LT(distance, 45.0) << "the mean is no single frame";
+    EXPECT_GT(distance, 25.0);
+    const glm::dvec3 meanSky = meanColor(mean, 0, 0, kWidth, kHeight),
+                     singleSky = meanColor(picture, 0, 0, kWidth, kHeight);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(meanSky[c], singleSky[c], 1.0) << "channel " << c;
+
+    const texcontainer::LoadResult single = texcontainer::tryLoadFile(dir->filePath("default.ktx").toStdString());
+    const texcontainer::LoadResult hdr = texcontainer::tryLoadFile(out.filePath("mean.ktx").toStdString());
+    ASSERT_FALSE(hdr.texture.empty()) << hdr.error;
+    ASSERT_EQ(hdr.texture.size(), single.texture.size());
+    const auto *a = reinterpret_cast<const std::uint16_t *>(hdr.texture.data(0, 0, 0));
+    const auto *b = reinterpret_cast<const std::uint16_t *>(single.texture.data(0, 0, 0));
+    std::size_t differ = 0;
+    glm::dvec3 sumMean(0.0), sumSingle(0.0);
+    for (std::size_t i = 0; i < hdr.texture.size() / 2; ++i) {
+        differ += a[i] != b[i];
+        if (i % 4 < 3) {
+            sumMean[int(i % 4)] += glm::unpackHalf1x16(a[i]);
+            sumSingle[int(i % 4)] += glm::unpackHalf1x16(b[i]);
+        }
+    }
+    EXPECT_GT(differ, hdr.texture.size() / 2 / 10) << "a mean of jittered frames";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(sumMean[c] / sumSingle[c], 1.0, 0.02) << "channel " << c;
+}
+
+// --view final writes the very bytes of the single frame's picture; a single view is the frame's
+// size in its own encoding; --view all puts every view, in order, on one sheet: each of a single
+// frame, whatever --samples defaults to.
 TEST_F(RenderTool, ViewsOfTheFrame)
 {
     QTemporaryDir out;
     const auto render = [&](const char *view) {
         const QString file = out.filePath(QString(view) + ".png");
-        const ToolRun run = runTool("vantorel-render", {"--size", "640x360", "--view", view, "--out", file});
+        QStringList args{"--size", "640x360", "--view", view, "--out", file};
+        if (QString(view) == "final")
+            args << "--samples"
+                 << "1";
+        const ToolRun run = runTool("vantorel-render", args);
         EXPECT_EQ(run.exitCode, 0) << view << ": " << run.err;
         return file;
     };

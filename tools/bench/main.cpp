@@ -11,6 +11,7 @@
 #include "PassThroughPrograms.h"
 #include "PrecomputeFloor.h"
 #include "PrecomputePasses.h"
+#include "SamplesOption.h"
 #include "Timing.h"
 #include "ToolCommandLine.h"
 
@@ -98,10 +99,12 @@ struct Samples {
     std::vector<double> floor;
 };
 
-// One piece of work timed in turn with others, and its times.
+// One piece of work timed in turn with others, and its times; `prepare`, when set, runs untimed
+// before each run.
 struct Series {
     std::vector<double> *times;
     std::function<void()> work;
+    std::function<void()> prepare = nullptr;
 };
 
 // Milliseconds of each row of kFramePasses in one frame drawn as Renderer::render draws it, each
@@ -124,6 +127,8 @@ void alternate(int runs, const std::vector<Series> &series)
 {
     for (int i = 0; i <= runs; ++i)
         for (const Series &s : series) {
+            if (s.prepare)
+                s.prepare();
             const double t = finishedMilliseconds(s.work);
             if (i > 0)
                 s.times->push_back(t);
@@ -148,6 +153,9 @@ int main(int argc, char *argv[])
         antiAliasingOption(),
         levelOfDetailOption(),
         modelOption(),
+        samplesOption(1,
+                      "Also times, with N above 2, a resting view's third sample of a mean of N and then a first sample "
+                      "(the frame after any change), in the same alternation."),
         {"environment",
          "Replaces environment 0; given twice, the second replaces 1. A KTX, DDS or KMG cube map or an "
          "equirectangular .hdr or .exr panorama.",
@@ -168,6 +176,9 @@ int main(int argc, char *argv[])
         return ToolCommandLine::kUsage;
     const std::optional<bool> levelOfDetail = levelOfDetailValue(cli);
     if (!levelOfDetail)
+        return ToolCommandLine::kUsage;
+    const std::optional<unsigned> samples = samplesValue(cli);
+    if (!samples)
         return ToolCommandLine::kUsage;
     QStringList environmentFiles = cli.parser.values("environment");
     // Resolved here: the session below moves into the executable's folder.
@@ -288,6 +299,30 @@ int main(int argc, char *argv[])
                                   capture.drawFrame();
                                   std::swap(capture.renderer.userModel, oneMesh);
                               }});
+        // What accumulation costs: a later sample (the third: the second also sets the samples'
+        // footprint, once per rest), blended into the mean and shown without the anti-aliasing, and
+        // then a first sample, which writes the mean beside the picture and sets the footprint
+        // back, as the frame after a rest does. Every other series draws single frames.
+        Renderer &renderer = capture.renderer;
+        std::vector<double> firstSample, laterSample;
+        const auto startMean = [&] {
+            renderer.samples = *samples;
+            renderer.sampleCounter.restart();
+        };
+        if (*samples > 2) {
+            series.push_back({&laterSample,
+                              [&] { capture.drawFrame(); },
+                              [&] {
+                                  startMean();
+                                  capture.drawFrame();
+                                  capture.drawFrame();
+                              }});
+            series.push_back({&firstSample, [&] {
+                                  startMean();
+                                  capture.drawFrame();
+                                  renderer.samples = 1;
+                              }});
+        }
         // The steps are timed inside one more frame; its own total is not counted.
         std::vector<PassTimes> steps;
         std::vector<double> byStepTotal;
@@ -320,6 +355,19 @@ int main(int argc, char *argv[])
             ToolCommandLine::progress(QString("frame %1 without levels of detail: %2 ms").arg(size.c_str()).arg(whole, 0, 'f', 2));
             figures.push_back({"frame_" + size + "_no_lod_ms", whole});
             figures.push_back({"frame_" + size + "_lod_ratio", real / whole});
+        }
+        if (!firstSample.empty()) {
+            const double first = median(firstSample), later = median(laterSample);
+            const double plain = withoutAa.empty() ? real : median(withoutAa);
+            ToolCommandLine::progress(QString("frame %1, first sample of %2: %3 ms, a later one: %4 ms")
+                                          .arg(size.c_str())
+                                          .arg(*samples)
+                                          .arg(first, 0, 'f', 2)
+                                          .arg(later, 0, 'f', 2));
+            figures.push_back({"frame_" + size + "_first_sample_ms", first});
+            figures.push_back({"frame_" + size + "_first_sample_ratio", first / real});
+            figures.push_back({"frame_" + size + "_later_sample_ms", later});
+            figures.push_back({"frame_" + size + "_later_sample_ratio", later / plain});
         }
         for (std::size_t p = 0; p < kFramePasses.size() && byPass; ++p) {
             std::vector<double> times;

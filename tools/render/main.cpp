@@ -6,6 +6,7 @@
 #include "HeadlessSession.h"
 #include "LevelOfDetailOption.h"
 #include "ModelOption.h"
+#include "SamplesOption.h"
 #include "ToolCommandLine.h"
 
 #include "gpu/Fbo.h"
@@ -50,6 +51,7 @@ QString outputProblem(const QString &file)
 
 constexpr int kSheetColumns = 5;
 
+
 // The picture --out gets: one view, or every view on a labelled sheet.
 QImage viewPicture(const SceneCapture &capture, std::optional<FrameViews::View> view)
 {
@@ -73,17 +75,22 @@ int main(int argc, char *argv[])
         {"size", "Image size in pixels (default 1280x720).", "WxH", "1280x720"},
         {"camera",
          "Camera position and turn in degrees: yaw about world up, positive to the right; pitch positive up; "
-         "both from the start orientation (default " + startPose + ", the application's start); or model: the "
-         "--model alone, seen from the front-right and above, fitted to its bounding sphere.",
+         "both from the start orientation (default "
+             + startPose
+             + ", the application's start); or model: the "
+               "--model alone, seen from the front-right and above, fitted to its bounding sphere.",
          "PX,PY,PZ,YAW,PITCH|model", startPose},
         {"environment",
          "Environment: 0 day (park), 1 night (default 0), or a file in place of the day: a KTX, DDS or KMG cube "
          "map or an equirectangular .hdr or .exr panorama, converted as vantorel-envmap converts it.",
          "0|1|FILE", "0"},
         modelOption(),
-        {"frames", "Frames to draw; the last one is kept (default 1).", "N", "1"},
+        {"frames", "Frames to draw, at least as many as --samples; the last one is kept (default 1).", "N", "1"},
         antiAliasingOption(),
         levelOfDetailOption(),
+        samplesOption(Renderer::kDefaultSamples,
+                      "Samples the picture (--view final) and --hdr average, as the application's "
+                      "view converges while it rests; the G-buffer views are single frames."),
         {"view",
          "What --out shows: " + FrameViews::names()
              + " (one of the frame's targets, encodings in docs/tools.md), or all for a labelled sheet of every "
@@ -127,6 +134,15 @@ int main(int argc, char *argv[])
     const std::optional<FrameViews::View> view = FrameViews::find(viewName);
     if (!view && viewName != "all")
         return cli.usage("--view must be one of " + FrameViews::names() + " or all, not " + viewName);
+    std::optional<unsigned> samples = samplesValue(cli);
+    if (!samples)
+        return ToolCommandLine::kUsage;
+    // The frame's targets are shown as one frame leaves them.
+    if (view != FrameViews::View::Final) {
+        if (cli.parser.isSet("samples") && *samples > 1)
+            return cli.usage("--samples applies to --view final only, not to --view " + viewName);
+        samples = 1;
+    }
     if (cli.parser.value("out").isEmpty())
         return cli.usage("--out FILE.png is required");
     if (cli.parser.isSet("hdr") && cli.parser.value("hdr").isEmpty())
@@ -178,14 +194,18 @@ int main(int argc, char *argv[])
         pose->apply(capture.camera);
     capture.renderer.antiAliasing = *antiAliasing;
     capture.renderer.levelOfDetail = *levelOfDetail;
+    capture.renderer.samples = *samples;
     if (environment == "1") {
         ToolCommandLine::progress("switching to environment 1 (lighting precompute)");
         capture.renderer.setEnvironment(1);
     }
 
-    for (int i = 0; i < *frames; ++i) {
-        if (*frames > 1)
-            ToolCommandLine::progress(QString("frame %1 of %2").arg(i + 1).arg(*frames));
+    // The view rests, so every frame after the first is one more sample, until the mean is complete.
+    const int drawn = std::max(*frames, int(*samples));
+    capture.sumHdr = *samples > 1 && !hdr.isEmpty();
+    for (int i = 0; i < drawn; ++i) {
+        if (drawn > 1)
+            ToolCommandLine::progress(QString("frame %1 of %2").arg(i + 1).arg(drawn));
         capture.drawFrame();
     }
 
@@ -198,7 +218,8 @@ int main(int argc, char *argv[])
     if (!files.add(out.toStdString(), png.constData(), std::size_t(png.size()), writeError))
         return cli.failWrite(writeError);
     if (!hdr.isEmpty()) {
-        const std::vector<std::uint8_t> ktx = texcontainer::saveKtx(capture.hdrImage());
+        const std::vector<std::uint8_t> ktx =
+            texcontainer::saveKtx(capture.sumHdr ? capture.hdrMean() : capture.hdrImage());
         if (ktx.empty())
             return cli.fail("cannot read the HDR target back");
         if (!files.add(hdr.toStdString(), ktx.data(), ktx.size(), writeError))

@@ -25,11 +25,17 @@ struct Surface {
 const float kDirectionalLightFilter = 0.31830989;
 const float kSkyLightFilter = 0.08333333;
 
-// |dn/dx|^2 + |dn/dy|^2. Needs derivatives: call it in uniform control flow of the geometry pass.
+// The share of the pixel's width one sample of the frame stands for: 1 for a frame on its own,
+// 1/sqrt(N) for the samples of a resting view's mean of N, as the pixels of the view supersampled
+// N times (Renderer::sampleFootprint): it sizes the specular widening.
+uniform float sampleFootprint = 1.0;
+
+// |dn/dx|^2 + |dn/dy|^2 over a sample's footprint. Needs derivatives: call it in uniform control
+// flow of the geometry pass.
 float normalSpread(vec3 n)
 {
     vec3 dndx = dFdx(n), dndy = dFdy(n);
-    return dot(dndx, dndx) + dot(dndy, dndy);
+    return (dot(dndx, dndx) + dot(dndy, dndy)) * (sampleFootprint * sampleFootprint);
 }
 
 float pixelRoughness(float roughness, float spread, float filterVariance)
