@@ -377,6 +377,8 @@ void Renderer::beginFrame(Camera &camera)
         proj = glm::translate(glm::mat4(1.0f), shift) * camera.projection;
     }
     invViewProj = glm::inverse(proj * view);
+    // The meshes keep the pixel's levels in a mean too: the sample's (at sqrt(N) times the size)
+    // made each later sample cost 1.25 times a frame at 1280 x 720 (docs/post-processing.md).
     detailView = {view, proj, size.width(), size.height()};
 }
 

@@ -141,7 +141,9 @@ TEST_F(ViewToRender, PrintedViewRendersTheSavedFrame)
     const auto [view, picture] = printAndSave(widget);
     // The camera is put on what was printed: the same view to within rounding.
     EXPECT_NEAR(std::abs(QQuaternion::dotProduct(turned.normalized(), camera.orientation)), 1.0, 1e-6);
-    ASSERT_EQ(view.size(), 4) << view.join(' ').toStdString();
+    // The view draws single frames, vantorel-render its default mean unless told.
+    ASSERT_EQ(view.size(), 6) << view.join(' ').toStdString();
+    EXPECT_EQ(view.mid(4).join(' '), "--samples 1");
     EXPECT_EQ(view[2], "--size");
     EXPECT_EQ(view[3], "200x120");
 
@@ -179,7 +181,7 @@ TEST_F(ViewToRender, NightModelAndAntiAliasingOffArePrintedToo)
     ASSERT_TRUE(spin([&] { return Input::keyState(Qt::Key_2) == InputUntracked; }));
 
     const auto [view, picture] = printAndSave(widget);
-    EXPECT_EQ(view.mid(2).join(' '), "--size 160x90 --environment 1 --model " + ball + " --aa none");
+    EXPECT_EQ(view.mid(2).join(' '), "--size 160x90 --environment 1 --model " + ball + " --aa none --samples 1");
     const QImage drawn = render(view), saved(picture);
     ASSERT_EQ(drawn.size(), saved.size());
     EXPECT_EQ(differingPixels(drawn, saved), 0);
