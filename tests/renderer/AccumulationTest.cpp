@@ -214,8 +214,8 @@ TEST_F(Accumulation, ARestingViewConvergesThenHoldsAndAResizeStartsAgain)
     ASSERT_FALSE(r.sampleCounter.held());
 
     RenderObject &sphere = r.sphereGrid[60];
-    const std::array<float, 16> placed = sphere.model;
-    sphere.model[12] += 3.0f;
+    const glm::mat4 placed = sphere.model;
+    sphere.model[3][0] += 3.0f;
     EXPECT_EQ(frame(), frames[3]) << "held";
     EXPECT_TRUE(r.sampleCounter.held());
     EXPECT_EQ(frame(), frames[3]) << "still held";
