@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-// What `vantorel`'s command line changes in the viewport. The defaults are the design's: nothing
+// What `vantorel`'s command line changes in the viewport. The defaults are the scene's own: nothing
 // changes without an option.
 struct ViewportOptions {
     // In place of environments 0 and 1, in that order: read, and so checked, before the window.
