@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,16 @@ using namespace texcontainer;
 constexpr int kWidth = 320, kHeight = 180;
 
 std::vector<float> readRgb(const Texture &texture) { return readTextureFloats(texture, FORMAT_RGB32_SFLOAT_PACK32); }
+
+// The pixel where a grid sphere of the bottom row (column `column`) has its directional highlight:
+// where its normal is the half vector of light and eye.
+std::pair<int, int> highlightPixel(const glm::mat4 &viewProj, glm::vec3 eye, glm::vec3 lightDirection, int column)
+{
+    const glm::vec3 centre(float(SceneLayout::kGridSpacing * column), 0.0f, 0.0f);
+    const glm::vec3 n = glm::normalize(-glm::normalize(lightDirection) + glm::normalize(eye - centre));
+    const glm::vec4 clip = viewProj * glm::vec4(centre + n, 1.0f);
+    return {int((clip.x / clip.w * 0.5f + 0.5f) * kWidth), int((clip.y / clip.w * 0.5f + 0.5f) * kHeight)};
+}
 
 class Highlights : public vantorel::test::SceneFixture<kWidth, kHeight> {
 protected:
@@ -77,13 +88,7 @@ TEST_F(Highlights, SmoothRowHighlightsHoldStillUnderSubPixelMotion)
 
         const glm::mat4 viewProj = r.proj * r.view;
         for (std::size_t s = 0; s < std::size(spheres); ++s) {
-            // Where the sphere's normal is the half vector of light and eye.
-            const glm::vec3 centre(float(SceneLayout::kGridSpacing * spheres[s]), 0.0f, 0.0f);
-            const glm::vec3 l = -glm::normalize(r.dirLight.direction);
-            const glm::vec3 n = glm::normalize(l + glm::normalize(position - centre));
-            const glm::vec4 clip = viewProj * glm::vec4(centre + n, 1.0f);
-            const int cx = int((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
-            const int cy = int((clip.y / clip.w * 0.5f + 0.5f) * kHeight);
+            const auto [cx, cy] = highlightPixel(viewProj, position, r.dirLight.direction, spheres[s]);
             float peak = 0.0f, energy = 0.0f;
             for (int y = cy - kHalf; y <= cy + kHalf; ++y)
                 for (int x = cx - kHalf; x <= cx + kHalf; ++x) {
@@ -154,12 +159,7 @@ TEST_F(Highlights, DISABLED_MeanOfSixteenSamplesHoldsTheBrightestPixelStill)
         // Where the unjittered projection puts each sphere's highlight.
         const glm::mat4 viewProj = scene->camera.projection * r.view;
         for (std::size_t s = 0; s < std::size(spheres); ++s) {
-            const glm::vec3 centre(float(SceneLayout::kGridSpacing * spheres[s]), 0.0f, 0.0f);
-            const glm::vec3 l = -glm::normalize(r.dirLight.direction);
-            const glm::vec3 n = glm::normalize(l + glm::normalize(position - centre));
-            const glm::vec4 clip = viewProj * glm::vec4(centre + n, 1.0f);
-            const int cx = int((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
-            const int cy = int((clip.y / clip.w * 0.5f + 0.5f) * kHeight);
+            const auto [cx, cy] = highlightPixel(viewProj, position, r.dirLight.direction, spheres[s]);
             meanPeaks[s].push_back(brightest(mean, cx, cy));
             singlePeaks[s].push_back(brightest(single, cx, cy));
         }
