@@ -38,8 +38,8 @@ std::optional<int> AppCommandLine::parse(int argc, char *argv[])
             return cli.usage("--environment needs a file name");
         viewport.environments.push_back({ToolCommandLine::absolutePath(file).toStdString(), {}});
     }
-    if (cli.parser.isSet("model") && cli.parser.value("model").isEmpty())
-        return cli.usage("--model needs a file name");
+    if (const std::optional<int> code = checkModelOption(cli))
+        return code;
     const std::optional<Renderer::AntiAliasing> antiAliasing = antiAliasingValue(cli);
     if (!antiAliasing)
         return ToolCommandLine::kUsage;

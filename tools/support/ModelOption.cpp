@@ -8,12 +8,19 @@ QCommandLineOption modelOption()
             "FILE"};
 }
 
+std::optional<int> checkModelOption(const ToolCommandLine &cli)
+{
+    if (cli.parser.isSet("model") && cli.parser.value("model").isEmpty())
+        return cli.usage("--model needs a file name");
+    return std::nullopt;
+}
+
 std::optional<int> readModelOption(const ToolCommandLine &cli, std::unique_ptr<ModelImport> &model)
 {
     if (!cli.parser.isSet("model"))
         return std::nullopt;
-    if (cli.parser.value("model").isEmpty())
-        return cli.usage("--model needs a file name");
+    if (const std::optional<int> code = checkModelOption(cli))
+        return code;
     const QString file = ToolCommandLine::absolutePath(cli.parser.value("model"));
     std::string problem;
     model = ModelImport::fromFile(file.toStdString(), problem);
