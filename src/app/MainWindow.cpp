@@ -51,6 +51,15 @@ bool MainWindow::nativeEventFilter(const QByteArray &eventType, void *message, l
     return false;
 }
 
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest && windowGone()) {
+        closeGoneWindow();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 bool MainWindow::windowGone() const
 {
     if (!xConnection || internalWinId() == 0)

@@ -30,6 +30,8 @@ private:
     // Asked of the X server after each frame: the destroy notice may still be queued behind the
     // paint, and composing into a window that is gone crashes llvmpipe's rasterizer threads.
     bool windowGone() const;
+    // Every repaint of the window (not only the viewport's frames) is asked the same first.
+    bool event(QEvent *event) override;
     void closeGoneWindow();
 
     struct XcbDisconnect {
